@@ -1,0 +1,125 @@
+// IPv6 text.
+//
+//   ipv6-text = groups [":"]                  ; a colon may end a group
+//   groups    = eight 16-bit pieces in all, where
+//               - a group is 1 to 4 hexadecimal digits, either case;
+//               - one "::" stands for one or more zero groups;
+//               - a dotted quad may stand for the last two groups, and then
+//                 ends the text.
+//
+// No zone ("%eth0"), no prefix length ("/64"), no brackets, no white space.
+// A group of five digits is refused even when its value fits (00001).
+
+#include "parsers.h"
+
+#include <climits>
+#include <cstring>
+
+namespace addrtext {
+namespace {
+
+// The value of every byte as a hexadecimal digit, or 16 for a byte that is
+// not one. Built from the digit strings, so it holds for any character set.
+struct HexDigitTable {
+    unsigned char value[UCHAR_MAX + 1];
+};
+
+constexpr HexDigitTable make_hex_digit_table() {
+    HexDigitTable table{};
+    for (unsigned char& v : table.value) {
+        v = 16;
+    }
+    const char lower[] = "0123456789abcdef";
+    const char upper[] = "0123456789ABCDEF";
+    for (unsigned char i = 0; i < 16; ++i) {
+        table.value[static_cast<unsigned char>(lower[i])] = i;
+        table.value[static_cast<unsigned char>(upper[i])] = i;
+    }
+    return table;
+}
+
+constexpr HexDigitTable kHexDigits = make_hex_digit_table();
+
+}  // namespace
+
+int parse_ipv6_text(const char* text, unsigned char* out) {
+    unsigned char scratch[16] = {};
+    int fill = 0;       // bytes produced so far
+    int gap = -1;       // fill position at the "::", or -1 before one
+    unsigned group = 0; // value of the current group
+    int digits = 0;     // digits in the current group
+    const char* p = text;
+    if (*p == ':') {
+        if (p[1] != ':') {
+            return 0;  // :1, and the lone ":"
+        }
+        ++p;  // the loop reads the second colon as the "::"
+    }
+    const char* group_start = p;  // where an IPv4 tail would begin
+    for (; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const unsigned value = kHexDigits.value[c];
+        if (value < 16) {
+            if (++digits > 4) {
+                return 0;  // 00001::
+            }
+            group = group << 4 | value;
+        } else if (c == ':') {
+            group_start = p + 1;
+            if (digits > 0) {
+                if (fill > 14) {
+                    return 0;  // 1:2:3:4:5:6:7:8:9:
+                }
+                scratch[fill] = static_cast<unsigned char>(group >> 8);
+                scratch[fill + 1] = static_cast<unsigned char>(group & 0xFF);
+                fill += 2;
+                group = 0;
+                digits = 0;
+            } else {
+                if (gap >= 0) {
+                    return 0;  // 1::2::3, 1:::2
+                }
+                gap = fill;
+            }
+        } else if (c == '.') {
+            if (fill > 12) {
+                return 0;  // 1:2:3:4:5:6:7:1.2.3.4
+            }
+            // The tail must end the text; the dotted-quad parser reads it to
+            // the terminator and refuses anything after it (::1.2.3.4:5).
+            if (parse_dotted_quad(group_start, scratch + fill) != 1) {
+                return 0;  // ::1.2.3, ::01.2.3.4
+            }
+            fill += 4;
+            digits = 0;  // those digits were the tail's first part, not a group
+            break;
+        } else {
+            return 0;  // fe80::1%1, ::1/128, g::, " ::1", 0x80 and above
+        }
+    }
+    if (digits > 0) {
+        if (fill > 14) {
+            return 0;  // 1:2:3:4:5:6:7:8:9
+        }
+        scratch[fill] = static_cast<unsigned char>(group >> 8);
+        scratch[fill + 1] = static_cast<unsigned char>(group & 0xFF);
+        fill += 2;
+    }
+    if (gap >= 0) {
+        if (fill == 16) {
+            return 0;  // 1::2:3:4:5:6:7:8: the "::" must stand for something
+        }
+        // Move what followed the "::" to the end and zero the gap, last byte
+        // first so that the overlapping ranges are safe.
+        for (int from = fill - 1, to = 15; from >= gap; --from, --to) {
+            scratch[to] = scratch[from];
+            scratch[from] = 0;
+        }
+    } else if (fill != 16) {
+        return 0;  // 1:2, 1.2.3.4, and the empty text
+    }
+    std::memcpy(out, scratch, sizeof scratch);
+    return 1;
+}
+
+}  // namespace addrtext

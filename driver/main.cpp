@@ -1,0 +1,34 @@
+// revptr: prints the reverse-mapping (PTR) name of each address argument.
+//
+// Each argument is tried as IPv6 text first, then as an IPv4 dotted quad.
+// The run stops with status 1 at the first argument that is neither; the
+// lines already written still reach standard output through the normal exit.
+// Otherwise the status tells whether standard output met an error.
+
+#include "addrtext.h"
+#include "reverse_name.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    addrtext::AddressBuffer address;
+    char line[revptr::kNameMaxLength];
+    // argv[0] is never looked at; counting from argc also holds when it is 0.
+    for (int i = 1; i < argc; ++i) {
+        std::size_t length = 0;
+        if (addrtext::parse_address(AF_INET6, argv[i], address) == 1) {
+            length = revptr::format_ipv6_name(address, line);
+        } else if (addrtext::parse_address(AF_INET, argv[i], address) == 1) {
+            length = revptr::format_ipv4_name(address, line);
+        } else {
+            return 1;
+        }
+        // A failed write is not checked here: it sets the stream's error
+        // indicator, which decides the status once every argument is done.
+        std::fwrite(line, 1, length, stdout);
+    }
+    std::fflush(stdout);
+    // The indicator's value is only "non-zero"; a value such as 256 would
+    // read as success once the exit status is cut to 8 bits.
+    return std::ferror(stdout) != 0 ? 1 : 0;
+}
