@@ -1,0 +1,41 @@
+// A deliberately plain reference for the address text forms, for tests only.
+//
+// It is written from the grammar a second time and in another way: the text
+// is split on "::", ":" and "." and each piece is checked on its own, where
+// the library scans byte by byte. Speed and allocation do not matter here.
+//
+// Accepted IPv4: four parts joined by ".", each "0" or 1 to 3 decimal digits
+// without a leading zero, at most 255.
+// Accepted IPv6: at most one "::" and no ":::"; on each side of it, groups
+// of 1 to 4 hexadecimal digits joined by ":"; the last piece of the text may
+// be an IPv4 address (4 bytes) instead of a group; one ":" may end the text
+// right after a group. With "::" the pieces give at most 14 bytes and the
+// rest is zeros; without it they give exactly 16.
+#ifndef REVPTR_TESTS_REFERENCE_H
+#define REVPTR_TESTS_REFERENCE_H
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace reference {
+
+using Ipv4Bytes = std::array<unsigned char, 4>;
+using Ipv6Bytes = std::array<unsigned char, 16>;
+
+bool parse_ipv4(std::string_view text, Ipv4Bytes& out);
+bool parse_ipv6(std::string_view text, Ipv6Bytes& out);
+
+// Text forms, to feed accepted addresses back to the parser.
+std::string write_ipv4(const Ipv4Bytes& bytes);             // 192.0.2.1
+std::string write_ipv6_full(const Ipv6Bytes& bytes);        // eight 4-digit groups
+std::string write_ipv6_compressed(const Ipv6Bytes& bytes);  // 2001:db8::1
+std::string write_ipv6_with_ipv4_tail(const Ipv6Bytes& bytes);  // ::ffff:192.0.2.1
+
+// Reads a reverse-mapping line (with its line feed) back into the address.
+bool decode_ipv6_name(std::string_view line, Ipv6Bytes& out);
+bool decode_ipv4_name(std::string_view line, Ipv4Bytes& out);
+
+}  // namespace reference
+
+#endif
