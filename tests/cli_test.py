@@ -105,8 +105,7 @@ class Output(unittest.TestCase):
 
 class OutputErrors(unittest.TestCase):
     def assert_failed_quietly(self, status):
-        self.assertGreater(status, 0, "a non-zero exit, not a signal")
-        self.assertNotEqual(status, 0)
+        self.assertEqual(status, 1, "a status of 1, not a signal or another code")
 
     def test_full_device(self):
         # One short line stays in the stream's buffer until the final flush,
@@ -129,6 +128,37 @@ class OutputErrors(unittest.TestCase):
     def test_closed_standard_output_without_arguments(self):
         # Nothing is written, so nothing fails.
         self.assertEqual(run([], stdout=None, preexec_fn=lambda: os.close(1))[0], 0)
+
+
+# The longest single argument Linux passes: 128 KiB with its terminator.
+LONGEST_ARGUMENT = 128 * 1024 - 1
+
+
+class HostileInput(unittest.TestCase):
+    def test_many_arguments(self):
+        args = ["::1", "1.2.3.4"] * 50000
+        line6 = b"1." + b"0." * 31 + b"IP6.ARPA\n"
+        self.assertEqual(run(args), (0, (line6 + b"4.3.2.1.IN-ADDR.ARPA\n") * 50000))
+
+    def test_long_arguments_are_refused(self):
+        for name, text in [("colons", b":" * LONGEST_ARGUMENT),
+                           ("digits", b"1" * LONGEST_ARGUMENT),
+                           ("dots", b"." * LONGEST_ARGUMENT),
+                           ("0xFF bytes", b"\xff" * LONGEST_ARGUMENT),
+                           ("groups", b"1:" * (LONGEST_ARGUMENT // 2)),
+                           ("quad parts", b"1." * (LONGEST_ARGUMENT // 2))]:
+            with self.subTest(name):
+                self.assertEqual(run(["10.0.0.1", text, "10.0.0.1"]), (1, LINE_10_0_0_1))
+
+    def test_reader_that_stops_early(self):
+        # The command may end by SIGPIPE or with status 1; it must not hang.
+        args = [b"2001:db8::1"] * 50000
+        with subprocess.Popen(command(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE) as child:
+            self.assertEqual(child.stdout.read(len(LINE_2001_DB8_1)), LINE_2001_DB8_1)
+            child.stdout.close()
+            child.wait(timeout=TIMEOUT)
+            self.assertEqual(child.stderr.read(), b"")
+        self.assertIn(child.returncode, (-signal.SIGPIPE, 1))
 
 
 def main():

@@ -1,0 +1,107 @@
+// Fuzzes parse_address() for both families and an unsupported one.
+//
+// The input becomes a text of exactly its length plus a terminator, so that
+// AddressSanitizer sees any read past the end. Accepted texts must agree
+// with the reference parser and read back the same when written out again;
+// refused texts must leave the buffer as it was.
+
+#include "addrtext.h"
+#include "fuzz_check.h"
+#include "reference.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using addrtext::AddressBuffer;
+using addrtext::parse_address;
+
+constexpr unsigned char kFill = 0xA5;
+
+AddressBuffer filled() {
+    AddressBuffer buffer;
+    std::memset(buffer.bytes, kFill, sizeof buffer.bytes);
+    return buffer;
+}
+
+bool untouched(const AddressBuffer& buffer, std::size_t from) {
+    for (std::size_t i = from; i < 16; ++i) {
+        if (buffer.bytes[i] != kFill) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t N>
+bool same(const AddressBuffer& buffer, const std::array<unsigned char, N>& bytes) {
+    return std::memcmp(buffer.bytes, bytes.data(), N) == 0;
+}
+
+void reparse_ipv6(const std::string& text, const reference::Ipv6Bytes& expected) {
+    AddressBuffer again = filled();
+    FUZZ_CHECK(parse_address(AF_INET6, text.c_str(), again) == 1);
+    FUZZ_CHECK(same(again, expected));
+}
+
+void check_ipv6(const char* text, const std::string& view) {
+    AddressBuffer buffer = filled();
+    errno = ERANGE;
+    const int result = parse_address(AF_INET6, text, buffer);
+    FUZZ_CHECK(result == 0 || result == 1);
+    FUZZ_CHECK(errno == ERANGE);
+    reference::Ipv6Bytes slow{};
+    FUZZ_CHECK(reference::parse_ipv6(view, slow) == (result == 1));
+    if (result == 0) {
+        FUZZ_CHECK(untouched(buffer, 0));
+        return;
+    }
+    FUZZ_CHECK(same(buffer, slow));
+    reparse_ipv6(reference::write_ipv6_full(slow), slow);
+    reparse_ipv6(reference::write_ipv6_compressed(slow), slow);
+}
+
+void check_ipv4(const char* text, const std::string& view) {
+    AddressBuffer buffer = filled();
+    errno = ERANGE;
+    const int result = parse_address(AF_INET, text, buffer);
+    FUZZ_CHECK(result == 0 || result == 1);
+    FUZZ_CHECK(errno == ERANGE);
+    reference::Ipv4Bytes slow{};
+    FUZZ_CHECK(reference::parse_ipv4(view, slow) == (result == 1));
+    if (result == 0) {
+        FUZZ_CHECK(untouched(buffer, 0));
+        return;
+    }
+    FUZZ_CHECK(same(buffer, slow));
+    FUZZ_CHECK(untouched(buffer, 4));
+    AddressBuffer again = filled();
+    FUZZ_CHECK(parse_address(AF_INET, reference::write_ipv4(slow).c_str(), again) == 1);
+    FUZZ_CHECK(same(again, slow));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::unique_ptr<char[]> text(new char[size + 1]);
+    std::memcpy(text.get(), data, size);
+    text[size] = '\0';
+    const std::string original(text.get(), size);
+    const std::string view(text.get());  // the text ends at its first NUL
+
+    check_ipv6(text.get(), view);
+    check_ipv4(text.get(), view);
+
+    AddressBuffer buffer = filled();
+    errno = 0;
+    FUZZ_CHECK(parse_address(AF_INET + AF_INET6 + 1, text.get(), buffer) == -1);
+    FUZZ_CHECK(errno == EAFNOSUPPORT);
+    FUZZ_CHECK(untouched(buffer, 0));
+
+    FUZZ_CHECK(std::memcmp(text.get(), original.data(), size) == 0);
+    return 0;
+}
