@@ -11,39 +11,41 @@
 #include <cstring>
 
 namespace addrtext {
+namespace {
+
+// The value of a decimal digit, or 10 and above for any other byte. The
+// digits are contiguous in every character set.
+inline unsigned decimal_value(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
+
+}  // namespace
 
 int parse_dotted_quad(const char* text, unsigned char* out) {
     unsigned char quad[4];
-    int part = 0;     // index of the part being read
-    int value = -1;   // its value so far; -1 until its first digit
-    for (const char* p = text; *p != '\0'; ++p) {
-        // The decimal digits are contiguous in every character set.
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit < 10) {
+    const char* p = text;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0 && *p++ != '.') {
+            return 0;  // 1.2.3, 1,2,3,4, 1.2.3a
+        }
+        unsigned value = decimal_value(*p);
+        if (value > 9) {
+            return 0;  // .1.2.3.4, 1..2.3, 1.2.3.-4, and the empty text
+        }
+        for (unsigned digit; (digit = decimal_value(*++p)) <= 9;) {
             if (value == 0) {
                 return 0;  // 01.2.3.4: a part that starts with 0 is that 0
             }
-            value = value < 0 ? static_cast<int>(digit) : value * 10 + static_cast<int>(digit);
+            value = value * 10 + digit;
             if (value > 255) {
-                return 0;  // 256.1.1.1
+                return 0;  // 256.1.1.1, 1234.1.1.1
             }
-        } else if (*p == '.') {
-            if (value < 0) {
-                return 0;  // .1.2.3.4, 1..2.3
-            }
-            if (part == 3) {
-                return 0;  // 1.2.3.4.5, 1.2.3.4.
-            }
-            quad[part++] = static_cast<unsigned char>(value);
-            value = -1;
-        } else {
-            return 0;  // 1.2.3.a, 1.2.3.4/24, " 1.2.3.4", 0x80 and above
         }
+        quad[part] = static_cast<unsigned char>(value);
     }
-    if (part != 3 || value < 0) {
-        return 0;  // 127.1, 1.2.3, and the empty text
+    if (*p != '\0') {
+        return 0;  // 1.2.3.4.5, 1.2.3.4/24, "1.2.3.4 "
     }
-    quad[3] = static_cast<unsigned char>(value);
     std::memcpy(out, quad, sizeof quad);
     return 1;
 }

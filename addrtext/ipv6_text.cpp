@@ -40,70 +40,70 @@ constexpr HexDigitTable make_hex_digit_table() {
 
 constexpr HexDigitTable kHexDigits = make_hex_digit_table();
 
+inline unsigned hex_value(char c) {
+    return kHexDigits.value[static_cast<unsigned char>(c)];
+}
+
 }  // namespace
 
 int parse_ipv6_text(const char* text, unsigned char* out) {
     unsigned char scratch[16] = {};
-    int fill = 0;       // bytes produced so far
-    int gap = -1;       // fill position at the "::", or -1 before one
-    unsigned group = 0; // value of the current group
-    int digits = 0;     // digits in the current group
+    int fill = 0;    // bytes produced so far
+    int gap = -1;    // fill position at the "::", or -1 before one
     const char* p = text;
-    if (*p == ':') {
+    if (p[0] == ':') {
         if (p[1] != ':') {
             return 0;  // :1, and the lone ":"
         }
-        ++p;  // the loop reads the second colon as the "::"
+        gap = 0;
+        p += 2;
     }
-    const char* group_start = p;  // where an IPv4 tail would begin
-    for (; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        const unsigned value = kHexDigits.value[c];
-        if (value < 16) {
-            if (++digits > 4) {
-                return 0;  // 00001::
-            }
+    // One round per group; p is at the start of the text or after a colon.
+    for (;;) {
+        const char* const group_start = p;  // where an IPv4 tail would begin
+        unsigned group = 0;
+        int digits = 0;
+        for (unsigned value; digits < 4 && (value = hex_value(*p)) < 16; ++digits, ++p) {
             group = group << 4 | value;
-        } else if (c == ':') {
-            group_start = p + 1;
-            if (digits > 0) {
-                if (fill > 14) {
-                    return 0;  // 1:2:3:4:5:6:7:8:9:
-                }
-                scratch[fill] = static_cast<unsigned char>(group >> 8);
-                scratch[fill + 1] = static_cast<unsigned char>(group & 0xFF);
-                fill += 2;
-                group = 0;
-                digits = 0;
-            } else {
+        }
+        const char c = *p;
+        if (digits > 0 && c != '.') {
+            if (hex_value(c) < 16) {
+                return 0;  // 00001::, even though its value would fit
+            }
+            if (fill > 14) {
+                return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
+            }
+            scratch[fill] = static_cast<unsigned char>(group >> 8);
+            scratch[fill + 1] = static_cast<unsigned char>(group & 0xFF);
+            fill += 2;
+        }
+        if (c == ':') {
+            ++p;
+            if (digits == 0) {  // this colon follows another: a "::"
                 if (gap >= 0) {
                     return 0;  // 1::2::3, 1:::2
                 }
                 gap = fill;
             }
         } else if (c == '.') {
-            if (fill > 12) {
-                return 0;  // 1:2:3:4:5:6:7:1.2.3.4
+            // The tail gives the last 4 bytes: after six groups, or with a
+            // "::" that still stands for at least one zero group.
+            if (gap < 0 ? fill != 12 : fill > 10) {
+                return 0;  // 1.2.3.4, 1:2:3:4:5:6:7:1.2.3.4, 1:2:3:4:5:6::1.2.3.4
             }
-            // The tail must end the text; the dotted-quad parser reads it to
-            // the terminator and refuses anything after it (::1.2.3.4:5).
+            // The dotted-quad parser reads the tail to the terminator and
+            // refuses anything after it (::1.2.3.4:5).
             if (parse_dotted_quad(group_start, scratch + fill) != 1) {
-                return 0;  // ::1.2.3, ::01.2.3.4
+                return 0;  // ::1.2.3, ::01.2.3.4, ::1a.2.3.4
             }
             fill += 4;
-            digits = 0;  // those digits were the tail's first part, not a group
+            break;
+        } else if (c == '\0') {
             break;
         } else {
             return 0;  // fe80::1%1, ::1/128, g::, " ::1", 0x80 and above
         }
-    }
-    if (digits > 0) {
-        if (fill > 14) {
-            return 0;  // 1:2:3:4:5:6:7:8:9
-        }
-        scratch[fill] = static_cast<unsigned char>(group >> 8);
-        scratch[fill + 1] = static_cast<unsigned char>(group & 0xFF);
-        fill += 2;
     }
     if (gap >= 0) {
         if (fill == 16) {
@@ -116,7 +116,7 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
             scratch[from] = 0;
         }
     } else if (fill != 16) {
-        return 0;  // 1:2, 1.2.3.4, and the empty text
+        return 0;  // 1:2, and the empty text
     }
     std::memcpy(out, scratch, sizeof scratch);
     return 1;

@@ -12,21 +12,32 @@
 
 int main(int argc, char** argv) {
     addrtext::AddressBuffer address;
-    char line[revptr::kNameMaxLength];
+    // Lines are gathered here and handed to the stream in large blocks; the
+    // stream never holds on to this array.
+    char lines[1 << 16];
+    std::size_t used = 0;
+    // A failed write is not checked: it sets the stream's error indicator,
+    // which decides the status once every argument is done.
+    const auto hand_over = [&] {
+        std::fwrite(lines, 1, used, stdout);
+        used = 0;
+    };
     // argv[0] is never looked at; counting from argc also holds when it is 0.
     for (int i = 1; i < argc; ++i) {
-        std::size_t length = 0;
+        if (used > sizeof lines - revptr::kNameMaxLength) {
+            hand_over();
+        }
+        char* line = lines + used;
         if (addrtext::parse_address(AF_INET6, argv[i], address) == 1) {
-            length = revptr::format_ipv6_name(address, line);
+            used += revptr::format_ipv6_name(address, line);
         } else if (addrtext::parse_address(AF_INET, argv[i], address) == 1) {
-            length = revptr::format_ipv4_name(address, line);
+            used += revptr::format_ipv4_name(address, line);
         } else {
+            hand_over();
             return 1;
         }
-        // A failed write is not checked here: it sets the stream's error
-        // indicator, which decides the status once every argument is done.
-        std::fwrite(line, 1, length, stdout);
     }
+    hand_over();
     std::fflush(stdout);
     // The indicator's value is only "non-zero"; a value such as 256 would
     // read as success once the exit status is cut to 8 bits.
