@@ -1,9 +1,12 @@
 #include "reverse_name.h"
 
+#include <climits>
 #include <cstring>
 
 namespace revptr {
 namespace {
+
+static_assert(UCHAR_MAX == 255, "the tables below have one entry per byte value");
 
 // Each line is put together from small per-byte texts made at compile time,
 // so writing a label costs a copy, not a conversion.

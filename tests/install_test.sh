@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix, runs the installed command, and
+# builds and runs a small outside project against the installed library.
+#   install_test.sh BUILD_DIR SOURCE_DIR CXX_COMPILER
+set -euo pipefail
+build=$1 source=$2 compiler=$3
+work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/revptr share/man/man1/revptr.1 include/addrtext.h; do
+  test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
+done
+find "$prefix" -name libaddrtext.a | grep -q . || { echo "not installed: libaddrtext.a"; exit 1; }
+find "$prefix" -name addrtextConfig.cmake | grep -q . || { echo "not installed: addrtextConfig.cmake"; exit 1; }
+
+expected="1.2.0.192.IN-ADDR.ARPA"
+actual=$("$prefix/bin/revptr" 192.0.2.1)
+[ "$actual" = "$expected" ] || { echo "installed revptr wrote: $actual"; exit 1; }
+
+cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+cmake --build "$work/consumer" >/dev/null
+actual=$("$work/consumer/consumer" 2001:db8::1 192.0.2.1 1.2.3)
+expected=$'20010db8000000000000000000000001\nc0000201\nrefused'
+[ "$actual" = "$expected" ] || { printf 'consumer wrote:\n%s\n' "$actual"; exit 1; }
+echo "installed command and library work"
