@@ -6,9 +6,9 @@
 // Nothing else: no shortened forms (127.1), no octal or hexadecimal parts, no
 // signs, no white space. The text must end right after the fourth part.
 
-#include "parsers.h"
-
 #include <cstring>
+
+#include "parsers.h"
 
 namespace addrtext {
 namespace {

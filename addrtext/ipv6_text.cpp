@@ -10,10 +10,10 @@
 // No zone ("%eth0"), no prefix length ("/64"), no brackets, no white space.
 // A group of five digits is refused even when its value fits (00001).
 
-#include "parsers.h"
-
 #include <climits>
 #include <cstring>
+
+#include "parsers.h"
 
 namespace addrtext {
 namespace {
@@ -48,8 +48,8 @@ inline unsigned hex_value(char c) {
 
 int parse_ipv6_text(const char* text, unsigned char* out) {
     unsigned char scratch[16] = {};
-    int fill = 0;    // bytes produced so far
-    int gap = -1;    // fill position at the "::", or -1 before one
+    int fill = 0;  // bytes produced so far
+    int gap = -1;  // fill position at the "::", or -1 before one
     const char* p = text;
     if (p[0] == ':') {
         if (p[1] != ':') {

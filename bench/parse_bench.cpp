@@ -1,12 +1,12 @@
 // Microbenchmarks of parsing and of writing one line, over one table of
 // input shapes.
 
-#include "addrtext.h"
-#include "reverse_name.h"
-
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "addrtext.h"
+#include "reverse_name.h"
 
 namespace {
 

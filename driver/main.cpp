@@ -5,10 +5,10 @@
 // lines already written still reach standard output through the normal exit.
 // Otherwise the status tells whether standard output met an error.
 
+#include <cstdio>
+
 #include "addrtext.h"
 #include "reverse_name.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     addrtext::AddressBuffer address;

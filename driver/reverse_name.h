@@ -3,9 +3,9 @@
 #ifndef REVPTR_REVERSE_NAME_H
 #define REVPTR_REVERSE_NAME_H
 
-#include "addrtext.h"
-
 #include <cstddef>
+
+#include "addrtext.h"
 
 namespace revptr {
 

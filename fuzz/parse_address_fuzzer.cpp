@@ -5,15 +5,15 @@
 // with the reference parser and read back the same when written out again;
 // refused texts must leave the buffer as it was.
 
-#include "addrtext.h"
-#include "fuzz_check.h"
-#include "reference.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "addrtext.h"
+#include "fuzz_check.h"
+#include "reference.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Fuzzes the two line formats: for any address bytes, the line has the
 // format's exact shape and reads back to those bytes.
 
-#include "fuzz_check.h"
-#include "reference.h"
-#include "reverse_name.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "fuzz_check.h"
+#include "reference.h"
+#include "reverse_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     addrtext::AddressBuffer address{};

@@ -1,12 +1,12 @@
 // parse_address() against the reference parser on generated near-miss texts.
 
-#include "addrtext.h"
-#include "reference.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "addrtext.h"
+#include "reference.h"
 
 namespace {
 
@@ -23,8 +23,11 @@ public:
         const int count = pick(1, 12);
         for (int i = 0; i < count; ++i) {
             switch (pick(0, 9)) {
-                case 0: case 1: case 2: text += hex_group(); break;
-                case 3: case 4: text += ':'; break;
+                case 0:
+                case 1:
+                case 2: text += hex_group(); break;
+                case 3:
+                case 4: text += ':'; break;
                 case 5: text += "::"; break;
                 case 6: text += '.'; break;
                 case 7: text += decimal(); break;
@@ -79,7 +82,8 @@ private:
     }
 
     std::string stray() {
-        static const char* const kStray[] = {" ", "\t", "%", "/", "[", "]", "g", "G", "-", "+", "x", ",", "\x80", "\xff"};
+        static const char* const kStray[] = {" ", "\t", "%", "/", "[", "]",    "g",
+                                             "G", "-",  "+", "x", ",", "\x80", "\xff"};
         return kStray[pick(0, 13)];
     }
 

@@ -4,13 +4,13 @@
 // them (see CMakeLists.txt), so are malloc, calloc and realloc called from the
 // library's own objects.
 
-#include "addrtext.h"
-#include "reverse_name.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
+
+#include "addrtext.h"
+#include "reverse_name.h"
 
 namespace {
 bool armed = false;
@@ -30,8 +30,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 #ifdef REVPTR_WRAP_MALLOC
 extern "C" {
@@ -57,7 +61,8 @@ namespace {
 
 TEST(NoAllocation, ParseAndFormat) {
     const char* const texts[] = {"2001:db8::1", "1:2:3:4:5:6:7:8:", "::ffff:192.0.2.1",
-                                 "192.0.2.1", "1::2::3", "", "\xff", "255.255.255.256"};
+                                 "192.0.2.1",   "1::2::3",          "",
+                                 "\xff",        "255.255.255.256"};
     addrtext::AddressBuffer address{};
     char line[revptr::kNameMaxLength];
     std::size_t written = 0;

@@ -1,13 +1,13 @@
 // parse_address() on tables of accepted and refused texts, for both families.
 
-#include "addrtext.h"
-#include "reference.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
 #include <string>
+
+#include "addrtext.h"
+#include "reference.h"
 
 namespace {
 
@@ -212,15 +212,9 @@ struct Ipv4Case {
 };
 
 const Ipv4Case kValidIpv4[] = {
-    {"1.2.3.4", "01020304"},
-    {"0.0.0.0", "00000000"},
-    {"255.255.255.255", "ffffffff"},
-    {"0.1.2.3", "00010203"},
-    {"1.2.3.0", "01020300"},
-    {"10.0.0.1", "0a000001"},
-    {"100.200.250.255", "64c8faff"},
-    {"10.2.0.52", "0a020034"},
-    {"192.0.2.1", "c0000201"},
+    {"1.2.3.4", "01020304"},         {"0.0.0.0", "00000000"},   {"255.255.255.255", "ffffffff"},
+    {"0.1.2.3", "00010203"},         {"1.2.3.0", "01020300"},   {"10.0.0.1", "0a000001"},
+    {"100.200.250.255", "64c8faff"}, {"10.2.0.52", "0a020034"}, {"192.0.2.1", "c0000201"},
 };
 
 const RefusedCase kInvalidIpv4[] = {

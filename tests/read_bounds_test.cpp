@@ -4,12 +4,12 @@
 // is the last readable byte before an inaccessible page. There is no
 // terminator: a parser that looked one byte further would fault.
 
-#include "addrtext.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "addrtext.h"
 
 #if __has_include(<sys/mman.h>) && __has_include(<unistd.h>)
 #include <sys/mman.h>
@@ -51,23 +51,23 @@ struct Unterminated {
 };
 
 const Unterminated kRefusedByLastByte[] = {
-    {AF_INET6, ":1"},           // a single leading colon, seen at the second byte
-    {AF_INET6, "00001"},        // a fifth digit
-    {AF_INET6, "1:::"},         // a third colon
-    {AF_INET6, "1::2::"},       // a second double colon
+    {AF_INET6, ":1"},                  // a single leading colon, seen at the second byte
+    {AF_INET6, "00001"},               // a fifth digit
+    {AF_INET6, "1:::"},                // a third colon
+    {AF_INET6, "1::2::"},              // a second double colon
     {AF_INET6, "1:2:3:4:5:6:7:8:9:"},  // a ninth group at its colon
-    {AF_INET6, "::1%"},         // a stray character
-    {AF_INET6, "::1.2.3.4."},   // a dot after the tail's fourth part
-    {AF_INET6, "::1.2.3.4:"},   // text after the tail
-    {AF_INET6, "::01."},        // a leading zero, refused once the dot makes it a tail
-    {AF_INET6, "1:2:3:4:5:6:7:1."},  // no room for a tail
-    {AF_INET, "."},             // a dot first
-    {AF_INET, "01"},            // a leading zero
-    {AF_INET, "256"},           // above 255
-    {AF_INET, "1.2.3.4."},      // a fourth dot
-    {AF_INET, "1..2"},          // a dot after a dot
-    {AF_INET, "1.2.3.4 "},      // white space
-    {AF_INET, "1.2.3.\xff"},    // a byte above 0x7F
+    {AF_INET6, "::1%"},                // a stray character
+    {AF_INET6, "::1.2.3.4."},          // a dot after the tail's fourth part
+    {AF_INET6, "::1.2.3.4:"},          // text after the tail
+    {AF_INET6, "::01."},               // a leading zero, refused once the dot makes it a tail
+    {AF_INET6, "1:2:3:4:5:6:7:1."},    // no room for a tail
+    {AF_INET, "."},                    // a dot first
+    {AF_INET, "01"},                   // a leading zero
+    {AF_INET, "256"},                  // above 255
+    {AF_INET, "1.2.3.4."},             // a fourth dot
+    {AF_INET, "1..2"},                 // a dot after a dot
+    {AF_INET, "1.2.3.4 "},             // white space
+    {AF_INET, "1.2.3.\xff"},           // a byte above 0x7F
 };
 
 TEST_F(TextBeforeGuardPage, RefusalStopsAtTheRefusingByte) {

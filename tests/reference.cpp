@@ -91,8 +91,7 @@ bool parse_ipv4(std::string_view text, Ipv4Bytes& out) {
 
 bool parse_ipv6(std::string_view text_view, Ipv6Bytes& out) {
     std::string text(text_view);
-    if (text.empty() || !only(text, "0123456789abcdefABCDEF:.") ||
-        text.find(":::") != std::string::npos) {
+    if (text.empty() || !only(text, "0123456789abcdefABCDEF:.") || text.find(":::") != std::string::npos) {
         return false;
     }
     const std::size_t gap = text.find("::");
@@ -133,8 +132,8 @@ bool parse_ipv6(std::string_view text_view, Ipv6Bytes& out) {
 }
 
 std::string write_ipv4(const Ipv4Bytes& bytes) {
-    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
-           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+           std::to_string(bytes[3]);
 }
 
 namespace {
@@ -205,7 +204,8 @@ bool decode_ipv6_name(std::string_view line, Ipv6Bytes& out) {
     std::string digits;
     for (std::size_t label = 0; label < 32; ++label) {
         const char digit = line[2 * label];
-        if (line[2 * label + 1] != '.' || std::string_view("0123456789ABCDEF").find(digit) == std::string_view::npos) {
+        if (line[2 * label + 1] != '.' ||
+            std::string_view("0123456789ABCDEF").find(digit) == std::string_view::npos) {
             return false;
         }
         digits.insert(digits.begin(), digit);

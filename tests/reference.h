@@ -27,9 +27,9 @@ bool parse_ipv4(std::string_view text, Ipv4Bytes& out);
 bool parse_ipv6(std::string_view text, Ipv6Bytes& out);
 
 // Text forms, to feed accepted addresses back to the parser.
-std::string write_ipv4(const Ipv4Bytes& bytes);             // 192.0.2.1
-std::string write_ipv6_full(const Ipv6Bytes& bytes);        // eight 4-digit groups
-std::string write_ipv6_compressed(const Ipv6Bytes& bytes);  // 2001:db8::1
+std::string write_ipv4(const Ipv4Bytes& bytes);                 // 192.0.2.1
+std::string write_ipv6_full(const Ipv6Bytes& bytes);            // eight 4-digit groups
+std::string write_ipv6_compressed(const Ipv6Bytes& bytes);      // 2001:db8::1
 std::string write_ipv6_with_ipv4_tail(const Ipv6Bytes& bytes);  // ::ffff:192.0.2.1
 
 // Reads a reverse-mapping line (with its line feed) back into the address.
