@@ -42,22 +42,13 @@ void parse(benchmark::State& state, const Shape& shape) {
     }
 }
 
-void format_ipv6(benchmark::State& state) {
+void format(benchmark::State& state, std::size_t (*format_name)(const addrtext::AddressBuffer&, char*),
+            int family, const char* text) {
     addrtext::AddressBuffer address{};
-    addrtext::parse_address(AF_INET6, "2001:db8:85a3::8a2e:370:7334", address);
+    addrtext::parse_address(family, text, address);
     char line[revptr::kNameMaxLength];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(revptr::format_ipv6_name(address, line));
-        benchmark::ClobberMemory();
-    }
-}
-
-void format_ipv4(benchmark::State& state) {
-    addrtext::AddressBuffer address{};
-    addrtext::parse_address(AF_INET, "192.0.2.128", address);
-    char line[revptr::kNameMaxLength];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(revptr::format_ipv4_name(address, line));
+        benchmark::DoNotOptimize(format_name(address, line));
         benchmark::ClobberMemory();
     }
 }
@@ -66,8 +57,9 @@ const bool registered = [] {
     for (const Shape& shape : kShapes) {
         benchmark::RegisterBenchmark((std::string("parse/") + shape.name).c_str(), parse, shape);
     }
-    benchmark::RegisterBenchmark("format/ipv6", format_ipv6);
-    benchmark::RegisterBenchmark("format/ipv4", format_ipv4);
+    benchmark::RegisterBenchmark("format/ipv6", format, revptr::format_ipv6_name, AF_INET6,
+                                 "2001:db8:85a3::8a2e:370:7334");
+    benchmark::RegisterBenchmark("format/ipv4", format, revptr::format_ipv4_name, AF_INET, "192.0.2.128");
     return true;
 }();
 
