@@ -1,11 +1,11 @@
 // IPv6 text.
 //
-//   ipv6-text = groups [":"]                  ; a colon may end a group
-//   groups    = eight 16-bit pieces in all, where
+//   ipv6-text = pieces [":"]        ; that colon only right after a group
+//   pieces    = eight 16-bit pieces in all, joined by ":", where
 //               - a group is 1 to 4 hexadecimal digits, either case;
 //               - one "::" stands for one or more zero groups;
-//               - a dotted quad may stand for the last two groups, and then
-//                 ends the text.
+//               - a dotted quad (dotted_quad.cpp) may stand for the last
+//                 two groups, and then ends the text.
 //
 // No zone ("%eth0"), no prefix length ("/64"), no brackets, no white space.
 // A group of five digits is refused even when its value fits (00001).
