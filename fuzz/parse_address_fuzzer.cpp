@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -42,46 +43,31 @@ bool same(const AddressBuffer& buffer, const std::array<unsigned char, N>& bytes
     return std::memcmp(buffer.bytes, bytes.data(), N) == 0;
 }
 
-void reparse_ipv6(const std::string& text, const reference::Ipv6Bytes& expected) {
-    AddressBuffer again = filled();
-    FUZZ_CHECK(parse_address(AF_INET6, text.c_str(), again) == 1);
-    FUZZ_CHECK(same(again, expected));
-}
-
-void check_ipv6(const char* text, const std::string& view) {
+// One family: the result agrees with the reference parser; a refusal leaves
+// the buffer as it was; an acceptance writes N bytes, leaves the rest, and
+// reads back the same from each of the given text forms.
+template <std::size_t N>
+void check_family(int family, const char* text, const std::string& view,
+                  bool (*slow_parse)(std::string_view, std::array<unsigned char, N>&),
+                  std::initializer_list<std::string (*)(const std::array<unsigned char, N>&)> forms) {
     AddressBuffer buffer = filled();
     errno = ERANGE;
-    const int result = parse_address(AF_INET6, text, buffer);
+    const int result = parse_address(family, text, buffer);
     FUZZ_CHECK(result == 0 || result == 1);
     FUZZ_CHECK(errno == ERANGE);
-    reference::Ipv6Bytes slow{};
-    FUZZ_CHECK(reference::parse_ipv6(view, slow) == (result == 1));
+    std::array<unsigned char, N> slow{};
+    FUZZ_CHECK(slow_parse(view, slow) == (result == 1));
     if (result == 0) {
         FUZZ_CHECK(untouched(buffer, 0));
         return;
     }
     FUZZ_CHECK(same(buffer, slow));
-    reparse_ipv6(reference::write_ipv6_full(slow), slow);
-    reparse_ipv6(reference::write_ipv6_compressed(slow), slow);
-}
-
-void check_ipv4(const char* text, const std::string& view) {
-    AddressBuffer buffer = filled();
-    errno = ERANGE;
-    const int result = parse_address(AF_INET, text, buffer);
-    FUZZ_CHECK(result == 0 || result == 1);
-    FUZZ_CHECK(errno == ERANGE);
-    reference::Ipv4Bytes slow{};
-    FUZZ_CHECK(reference::parse_ipv4(view, slow) == (result == 1));
-    if (result == 0) {
-        FUZZ_CHECK(untouched(buffer, 0));
-        return;
+    FUZZ_CHECK(untouched(buffer, N));
+    for (const auto write : forms) {
+        AddressBuffer again = filled();
+        FUZZ_CHECK(parse_address(family, write(slow).c_str(), again) == 1);
+        FUZZ_CHECK(same(again, slow));
     }
-    FUZZ_CHECK(same(buffer, slow));
-    FUZZ_CHECK(untouched(buffer, 4));
-    AddressBuffer again = filled();
-    FUZZ_CHECK(parse_address(AF_INET, reference::write_ipv4(slow).c_str(), again) == 1);
-    FUZZ_CHECK(same(again, slow));
 }
 
 }  // namespace
@@ -93,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string original(text.get(), size);
     const std::string view(text.get());  // the text ends at its first NUL
 
-    check_ipv6(text.get(), view);
-    check_ipv4(text.get(), view);
+    check_family<16>(AF_INET6, text.get(), view, reference::parse_ipv6,
+                     {reference::write_ipv6_full, reference::write_ipv6_compressed});
+    check_family<4>(AF_INET, text.get(), view, reference::parse_ipv4, {reference::write_ipv4});
 
     AddressBuffer buffer = filled();
     errno = 0;
