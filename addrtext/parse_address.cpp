@@ -15,3 +15,7 @@ int parse_address(int family, const char* text, AddressBuffer& buffer) {
 }
 
 }  // namespace addrtext
+
+extern "C" int addrtext_parse_address(int family, const char* text, addrtext::AddressBuffer* buffer) {
+    return addrtext::parse_address(family, text, *buffer);
+}

@@ -8,13 +8,22 @@ function(revptr_warnings target)
   endif()
 endfunction()
 
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+check_pie_supported(OUTPUT_VARIABLE revptr_pie_message LANGUAGES CXX)
 # The command uses only the C part of the standard library; where the linker
 # can drop the C++ runtime it does not use, start-up is several times cheaper.
-include(CheckLinkerFlag)
 check_linker_flag(CXX "LINKER:--as-needed" REVPTR_HAVE_AS_NEEDED)
+# Full RELRO: the relocations are all done at start-up, then made read-only.
+check_linker_flag(CXX "LINKER:-z,relro,-z,now" REVPTR_HAVE_FULL_RELRO)
+
 function(revptr_program target)
   revptr_warnings(${target})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(REVPTR_HAVE_AS_NEEDED)
     target_link_options(${target} PRIVATE "LINKER:--as-needed")
+  endif()
+  if(REVPTR_HAVE_FULL_RELRO)
+    target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
   endif()
 endfunction()

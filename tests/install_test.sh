@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix, runs the installed command, and
-# builds and runs a small outside project against the installed library.
-#   install_test.sh BUILD_DIR SOURCE_DIR CXX_COMPILER
+# builds and runs a small outside C++ project against the installed library.
+#   install_test.sh BUILD_DIR SOURCE_DIR CXX_COMPILER C_COMPILER
 set -euo pipefail
 build=$1 source=$2 compiler=$3
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/revptr share/man/man1/revptr.1 include/addrtext.h; do
+for file in bin/revptr share/man/man1/revptr.1.gz include/addrtext.h \
+            share/doc/revptr/copyright share/doc/revptr/changelog.gz \
+            share/doc/libaddrtext-dev/copyright share/doc/libaddrtext-dev/changelog.gz; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
-find "$prefix" -name libaddrtext.a | grep -q . || { echo "not installed: libaddrtext.a"; exit 1; }
-find "$prefix" -name addrtextConfig.cmake | grep -q . || { echo "not installed: addrtextConfig.cmake"; exit 1; }
+for name in libaddrtext.a addrtextConfig.cmake addrtext.pc; do
+  find "$prefix" -name "$name" | grep -q . || { echo "not installed: $name"; exit 1; }
+done
+# The package asks a consumer for no C++ standard: the header needs none.
+if grep -q cxx_std "$(find "$prefix" -name addrtextTargets.cmake)"; then
+  echo "the CMake package asks consumers for a C++ standard"; exit 1
+fi
 
 expected="1.2.0.192.IN-ADDR.ARPA"
 actual=$("$prefix/bin/revptr" 192.0.2.1)
 [ "$actual" = "$expected" ] || { echo "installed revptr wrote: $actual"; exit 1; }
 
+# The consumer is C++11, older than the library's own sources.
 cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 cmake --build "$work/consumer" >/dev/null

@@ -1,23 +1,66 @@
 #!/usr/bin/env bash
-# Makes the .deb and the .tar.gz of a build, checks their metadata, and runs
-# the revptr inside each.
-#   package_test.sh BUILD_DIR VERSION
+# Makes the two .debs and the .tar.gz of a build into OUT_DIR, where they
+# stay for the lint, checks the packages' fields and files, and runs the
+# revptr inside each. The .debs are made twice: once as this machine makes
+# them, once with dpkg-shlibdeps out of reach, and Depends is filled both
+# times.
+#   package_test.sh BUILD_DIR VERSION OUT_DIR
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 out=$3
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
+arch=$(dpkg --print-architecture)
 
-(cd "$build" && cpack -G "DEB;TGZ" -B "$work/out" --config CPackConfig.cmake >/dev/null)
-deb=$(ls "$work"/out/*.deb)
-tgz=$(ls "$work"/out/*.tar.gz)
+rm -rf "$out"
+(cd "$build" && cpack -G "DEB;TGZ" -B "$out" --config CPackConfig.cmake >/dev/null)
+command_deb=$out/revptr_${version}_$arch.deb
+dev_deb=$out/libaddrtext-dev_${version}_$arch.deb
+tgz=$(ls "$out"/*.tar.gz)
+test -f "$command_deb" || { echo "no $(basename "$command_deb"):"; ls "$out"; exit 1; }
+test -f "$dev_deb" || { echo "no $(basename "$dev_deb"):"; ls "$out"; exit 1; }
 
 check_field() {
   local value
-  value=$(dpkg-deb -f "$deb" "$1")
-  [[ $value == *"$2"* ]] || { echo "$1 is '$value', not '$2'"; exit 1; }
+  value=$(dpkg-deb -f "$1" "$2")
+  [[ $value == *"$3"* ]] || { echo "$(basename "$1"): $2 is '$value', not '$3'"; exit 1; }
 }
-check_field Package revptr
-check_field Version "$version"
-check_field Description "reverse-mapping"
+check_field "$command_deb" Package revptr
+check_field "$command_deb" Section net
+check_field "$command_deb" Version "$version"
+check_field "$command_deb" Depends libc6
+check_field "$command_deb" Description "reverse-mapping"
+check_field "$dev_deb" Package libaddrtext-dev
+check_field "$dev_deb" Section libdevel
+check_field "$dev_deb" Depends libc
+
+# Each package holds its own half, with its own copyright and changelog.
+has() { dpkg-deb -c "$1" | grep -q " \./$2\$" || { echo "$(basename "$1") lacks /$2"; exit 1; }; }
+lacks() { if dpkg-deb -c "$1" | grep -q "$2"; then echo "$(basename "$1") holds $2"; exit 1; fi; }
+has "$command_deb" usr/bin/revptr
+has "$command_deb" usr/share/man/man1/revptr.1.gz
+has "$command_deb" usr/share/doc/revptr/copyright
+has "$command_deb" usr/share/doc/revptr/changelog.gz
+lacks "$command_deb" addrtext
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+has "$dev_deb" usr/include/addrtext.h
+has "$dev_deb" "usr/lib/$multiarch/libaddrtext.a"
+has "$dev_deb" "usr/lib/$multiarch/pkgconfig/addrtext.pc"
+has "$dev_deb" "usr/lib/$multiarch/cmake/addrtext/addrtextConfig.cmake"
+has "$dev_deb" usr/share/doc/libaddrtext-dev/copyright
+has "$dev_deb" usr/share/doc/libaddrtext-dev/changelog.gz
+lacks "$dev_deb" bin/revptr
+
+# Without dpkg-shlibdeps: a PATH of links to every program but that one.
+mkdir "$work/bin"
+IFS=: read -ra dirs <<<"$PATH"
+for dir in "${dirs[@]}"; do
+  for program in "$dir"/*; do
+    name=${program##*/}
+    [ "$name" = dpkg-shlibdeps ] || [ -e "$work/bin/$name" ] || ln -s "$program" "$work/bin/$name" 2>/dev/null || true
+  done
+done
+(cd "$build" && PATH=$work/bin cpack -G DEB -B "$work/out-noshlibdeps" --config CPackConfig.cmake >/dev/null)
+check_field "$work/out-noshlibdeps/revptr_${version}_$arch.deb" Depends "libc6 (>= 2.34)"
+rm -rf "$out/_CPack_Packages"
 
 run_packaged() {
   local revptr=$1 actual
@@ -26,12 +69,12 @@ run_packaged() {
     { printf '%s wrote:\n%s\n' "$revptr" "$actual"; exit 1; }
 }
 
-dpkg-deb -x "$deb" "$work/deb"
+dpkg-deb -x "$command_deb" "$work/deb"
 run_packaged "$work/deb/usr/bin/revptr"
-test -f "$work/deb/usr/share/doc/revptr/LICENSE"
-test -f "$work/deb/usr/share/man/man1/revptr.1"
+zcat "$work/deb/usr/share/man/man1/revptr.1.gz" | grep -q '^\.TH REVPTR 1'
 
 mkdir "$work/tgz" && tar -xzf "$tgz" -C "$work/tgz"
 run_packaged "$(find "$work/tgz" -path '*/bin/revptr')"
-find "$work/tgz" -name LICENSE | grep -q .
-echo "packages: $(basename "$deb") $(basename "$tgz")"
+find "$work/tgz" -name addrtext.h | grep -q .
+find "$work/tgz" -path '*/doc/revptr/copyright' | grep -q .
+echo "packages: $(basename "$command_deb") $(basename "$dev_deb") $(basename "$tgz")"
