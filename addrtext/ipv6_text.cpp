@@ -109,12 +109,11 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
         if (fill == 16) {
             return 0;  // 1::2:3:4:5:6:7:8: the "::" must stand for something
         }
-        // Move what followed the "::" to the end and zero the gap, last byte
-        // first so that the overlapping ranges are safe.
-        for (int from = fill - 1, to = 15; from >= gap; --from, --to) {
-            scratch[to] = scratch[from];
-            scratch[from] = 0;
-        }
+        // Move what followed the "::" to the end, then zero the gap it
+        // leaves. The two ranges may overlap.
+        const int after = fill - gap;
+        std::memmove(scratch + 16 - after, scratch + gap, static_cast<std::size_t>(after));
+        std::memset(scratch + gap, 0, static_cast<std::size_t>(16 - fill));
     } else if (fill != 16) {
         return 0;  // 1:2, and the empty text
     }

@@ -78,7 +78,9 @@ private:
 
     std::string decimal() {
         const int value = pick(0, 300);
-        return (pick(0, 7) == 0 ? "0" : "") + std::to_string(value);
+        std::string text = pick(0, 7) == 0 ? "0" : "";
+        text += std::to_string(value);
+        return text;
     }
 
     std::string stray() {

@@ -153,7 +153,10 @@ std::string hex_group(unsigned value, bool padded) {
 std::string write_ipv6_full(const Ipv6Bytes& bytes) {
     std::string text;
     for (int group = 0; group < 8; ++group) {
-        text += (group == 0 ? "" : ":") + hex_group(group_at(bytes, group), true);
+        if (group > 0) {
+            text += ':';
+        }
+        text += hex_group(group_at(bytes, group), true);
     }
     return text;
 }

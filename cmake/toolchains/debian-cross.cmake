@@ -2,6 +2,7 @@
 # REVPTR_CROSS_TRIPLE, its target root, and static linking, so that the
 # binaries need no target libraries at run time.
 set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${REVPTR_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${REVPTR_CROSS_TRIPLE}-g++)
 set(CMAKE_FIND_ROOT_PATH /usr/${REVPTR_CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

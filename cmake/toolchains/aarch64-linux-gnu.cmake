@@ -1,0 +1,5 @@
+# 64-bit ARM Linux (g++-aarch64-linux-gnu), run under qemu-user.
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(REVPTR_CROSS_TRIPLE aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
