@@ -7,58 +7,17 @@
 
 #include <cstdio>
 
-#include "addrtext.h"
-#include "reverse_name.h"
+#include "command.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-namespace {
-
-// Measured on glibc with 40,000 IPv6 lines: a 64 KiB block takes 100 write
-// calls and 60 KiB of stack beyond a do-nothing program's; 16 KiB, 360 calls
-// and 12 KiB; 8 KiB and less, 700 calls (the stream's own 4 KiB writes) and
-// 0 to 4 KiB. The command must run within 16 KiB of that program's stack.
-constexpr std::size_t kBlockSize = 16 * 1024;
-
-}  // namespace
-
 int main(int argc, char** argv) {
 #if defined(_WIN32)
     // Lines end in a line feed alone, as on every other platform.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    addrtext::AddressBuffer address;
-    // Lines are gathered here and handed to the stream in blocks, which then
-    // go past its own buffer in a write or two each.
-    char lines[kBlockSize];
-    std::size_t used = 0;
-    // A failed write is not checked: it sets the stream's error indicator,
-    // which decides the status once every argument is done.
-    const auto hand_over = [&] {
-        std::fwrite(lines, 1, used, stdout);
-        used = 0;
-    };
-    // argv[0] is never looked at; counting from argc also holds when it is 0.
-    for (int i = 1; i < argc; ++i) {
-        if (used > sizeof lines - revptr::kNameMaxLength) {
-            hand_over();
-        }
-        char* line = lines + used;
-        if (addrtext::parse_address(AF_INET6, argv[i], address) == 1) {
-            used += revptr::format_ipv6_name(address, line);
-        } else if (addrtext::parse_address(AF_INET, argv[i], address) == 1) {
-            used += revptr::format_ipv4_name(address, line);
-        } else {
-            hand_over();
-            return 1;
-        }
-    }
-    hand_over();
-    std::fflush(stdout);
-    // The indicator's value is only "non-zero"; a value such as 256 would
-    // read as success once the exit status is cut to 8 bits.
-    return std::ferror(stdout) != 0 ? 1 : 0;
+    return revptr::run(argc, argv, stdout);
 }

@@ -1,9 +1,11 @@
-// Fuzzes parse_address() for both families and an unsupported one.
+// Fuzzes parse_address() and the C entry addrtext_parse_address() for both
+// families and an unsupported one.
 //
 // The input becomes a text of exactly its length plus a terminator, so that
 // AddressSanitizer sees any read past the end. Accepted texts must agree
 // with the reference parser and read back the same when written out again;
-// refused texts must leave the buffer as it was.
+// refused texts must leave the buffer as it was; the C entry must give the
+// same result, bytes and errno as the C++ one.
 
 #include <cerrno>
 #include <cstdint>
@@ -55,6 +57,10 @@ void check_family(int family, const char* text, const std::string& view,
     const int result = parse_address(family, text, buffer);
     FUZZ_CHECK(result == 0 || result == 1);
     FUZZ_CHECK(errno == ERANGE);
+    AddressBuffer from_c = filled();
+    FUZZ_CHECK(addrtext_parse_address(family, text, &from_c) == result);
+    FUZZ_CHECK(errno == ERANGE);
+    FUZZ_CHECK(std::memcmp(from_c.bytes, buffer.bytes, sizeof buffer.bytes) == 0);
     std::array<unsigned char, N> slow{};
     FUZZ_CHECK(slow_parse(view, slow) == (result == 1));
     if (result == 0) {
@@ -86,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AddressBuffer buffer = filled();
     errno = 0;
     FUZZ_CHECK(parse_address(AF_INET + AF_INET6 + 1, text.get(), buffer) == -1);
+    FUZZ_CHECK(errno == EAFNOSUPPORT);
+    FUZZ_CHECK(untouched(buffer, 0));
+    errno = 0;
+    FUZZ_CHECK(addrtext_parse_address(AF_INET + AF_INET6 + 1, text.get(), &buffer) == -1);
     FUZZ_CHECK(errno == EAFNOSUPPORT);
     FUZZ_CHECK(untouched(buffer, 0));
 

@@ -14,7 +14,7 @@ for file in bin/revptr share/man/man1/revptr.1.gz include/addrtext.h \
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 for name in libaddrtext.a addrtextConfig.cmake addrtext.pc; do
-  find "$prefix" -name "$name" | grep -q . || { echo "not installed: $name"; exit 1; }
+  find "$prefix" -name "$name" | grep -c . >/dev/null || { echo "not installed: $name"; exit 1; }
 done
 # The package asks a consumer for no C++ standard: the header needs none.
 if grep -q cxx_std "$(find "$prefix" -name addrtextTargets.cmake)"; then

@@ -33,8 +33,9 @@ check_field "$dev_deb" Section libdevel
 check_field "$dev_deb" Depends libc
 
 # Each package holds its own half, with its own copyright and changelog.
-has() { dpkg-deb -c "$1" | grep -q " \./$2\$" || { echo "$(basename "$1") lacks /$2"; exit 1; }; }
-lacks() { if dpkg-deb -c "$1" | grep -q "$2"; then echo "$(basename "$1") holds $2"; exit 1; fi; }
+# (The listing is taken whole first: grep -q would stop reading it early.)
+has() { dpkg-deb -c "$1" >"$work/list" && grep -q " \./$2\$" "$work/list" || { echo "$(basename "$1") lacks /$2"; exit 1; }; }
+lacks() { dpkg-deb -c "$1" >"$work/list" && if grep -q "$2" "$work/list"; then echo "$(basename "$1") holds $2"; exit 1; fi; }
 has "$command_deb" usr/bin/revptr
 has "$command_deb" usr/share/man/man1/revptr.1.gz
 has "$command_deb" usr/share/doc/revptr/copyright
@@ -71,10 +72,10 @@ run_packaged() {
 
 dpkg-deb -x "$command_deb" "$work/deb"
 run_packaged "$work/deb/usr/bin/revptr"
-zcat "$work/deb/usr/share/man/man1/revptr.1.gz" | grep -q '^\.TH REVPTR 1'
+zcat "$work/deb/usr/share/man/man1/revptr.1.gz" | grep -c '^\.TH REVPTR 1' >/dev/null
 
 mkdir "$work/tgz" && tar -xzf "$tgz" -C "$work/tgz"
 run_packaged "$(find "$work/tgz" -path '*/bin/revptr')"
-find "$work/tgz" -name addrtext.h | grep -q .
-find "$work/tgz" -path '*/doc/revptr/copyright' | grep -q .
+find "$work/tgz" -name addrtext.h | grep -c . >/dev/null
+find "$work/tgz" -path '*/doc/revptr/copyright' | grep -c . >/dev/null
 echo "packages: $(basename "$command_deb") $(basename "$dev_deb") $(basename "$tgz")"

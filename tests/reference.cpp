@@ -198,6 +198,25 @@ std::string write_ipv6_with_ipv4_tail(const Ipv6Bytes& bytes) {
     return text + write_ipv4({bytes[12], bytes[13], bytes[14], bytes[15]});
 }
 
+std::string ipv6_name(const Ipv6Bytes& bytes) {
+    std::string name;
+    for (int i = 15; i >= 0; --i) {
+        char labels[8];
+        std::snprintf(labels, sizeof labels, "%X.%X.", bytes[i] % 16u, bytes[i] / 16u);
+        name += labels;
+    }
+    return name + "IP6.ARPA\n";
+}
+
+std::string ipv4_name(const Ipv4Bytes& bytes) {
+    std::string name;
+    for (int i = 3; i >= 0; --i) {
+        name += std::to_string(bytes[i]);
+        name += '.';
+    }
+    return name + "IN-ADDR.ARPA\n";
+}
+
 bool decode_ipv6_name(std::string_view line, Ipv6Bytes& out) {
     constexpr std::string_view suffix = "IP6.ARPA\n";
     if (line.size() != 64 + suffix.size() || line.substr(64) != suffix) {

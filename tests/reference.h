@@ -32,6 +32,11 @@ std::string write_ipv6_full(const Ipv6Bytes& bytes);            // eight 4-digit
 std::string write_ipv6_compressed(const Ipv6Bytes& bytes);      // 2001:db8::1
 std::string write_ipv6_with_ipv4_tail(const Ipv6Bytes& bytes);  // ::ffff:192.0.2.1
 
+// The reverse-mapping line of an address, with its line feed, built label by
+// label: "1.0.0.0.(...).IP6.ARPA\n", "1.2.0.192.IN-ADDR.ARPA\n".
+std::string ipv6_name(const Ipv6Bytes& bytes);
+std::string ipv4_name(const Ipv4Bytes& bytes);
+
 // Reads a reverse-mapping line (with its line feed) back into the address.
 bool decode_ipv6_name(std::string_view line, Ipv6Bytes& out);
 bool decode_ipv4_name(std::string_view line, Ipv4Bytes& out);
