@@ -14,6 +14,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
 BINARY = ""
@@ -23,6 +24,7 @@ TIMEOUT = 300  # a guard against a hang, not a measure of speed
 # longest command line (all arguments with a separator each).
 LONGEST_ARGUMENT = 0
 COMMAND_LINE = 0
+PLATFORM = "posix"
 # Linux passes arguments of up to 128 KiB with their terminator, and much
 # more in all; Windows passes one command line of 32,767 characters, with
 # quotes and spaces between the arguments.
@@ -158,15 +160,76 @@ class OutputErrors(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             self.assertEqual(run(["192.0.2.1", "x"], stdout=full)[0], 1)
 
+    def skip_closed_descriptor_under_wine(self):
+        if PLATFORM == "windows":
+            # Wine's loader opens descriptors of its own, and the lowest free
+            # one, 1, may become its channel to wineserver.
+            self.skipTest("a closed descriptor 1 may be taken by wine itself")
+
     def test_closed_standard_output(self):
+        self.skip_closed_descriptor_under_wine()
         for args in (["192.0.2.1"], ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)):
             with self.subTest(arguments=len(args)):
                 status, _ = run(args, stdout=None, preexec_fn=lambda: os.close(1))
                 self.assert_failed_quietly(status)
 
     def test_closed_standard_output_without_arguments(self):
+        self.skip_closed_descriptor_under_wine()
         # Nothing is written, so nothing fails.
         self.assertEqual(run([], stdout=None, preexec_fn=lambda: os.close(1))[0], 0)
+
+    def test_read_only_standard_output(self):
+        with open("/dev/null", "rb") as read_only:
+            for args in (["192.0.2.1"], ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)):
+                with self.subTest(arguments=len(args)):
+                    self.assert_failed_quietly(run(args, stdout=read_only)[0])
+
+    @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "mounting a tmpfs needs root")
+    def test_file_system_that_fills_midway(self):
+        # What reaches the file is the start of the output, byte for byte.
+        args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)
+        expected = LINE_2001_DB8_1 * len(args)
+        with tempfile.TemporaryDirectory() as mount_point:
+            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "revptr-test", mount_point],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if mounted.returncode != 0:
+                self.skipTest("cannot mount a tmpfs: %s" % mounted.stdout.decode(errors="replace").strip())
+            try:
+                path = os.path.join(mount_point, "names")
+                with open(path, "wb") as f:
+                    status, _ = run(args, stdout=f)
+                with open(path, "rb") as f:
+                    written = f.read()
+            finally:
+                subprocess.run(["umount", mount_point], check=True)
+        self.assert_failed_quietly(status)
+        self.assertGreater(len(written), 0)
+        self.assertLess(len(written), len(expected))
+        self.assertTrue(expected.startswith(written), "the file holds more than a prefix of the output")
+
+    def test_non_blocking_pipe_with_a_slow_reader(self):
+        # The reader takes nothing until the command ends, so its writes find
+        # the pipe full: a failure it must count, without a signal or a hang.
+        if PLATFORM == "windows":
+            self.skipTest("a Windows program's pipes do not fail with EAGAIN (wine waits)")
+        args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)
+        reader, writer = os.pipe()
+        try:
+            os.set_blocking(writer, False)
+            with subprocess.Popen(command(args), stdout=writer, stderr=subprocess.PIPE, env=ENVIRONMENT) as child:
+                os.close(writer)
+                writer = None
+                status = child.wait(timeout=TIMEOUT)
+                self.assertEqual(child.stderr.read(), b"")
+            with os.fdopen(reader, "rb") as pipe:
+                reader = None
+                written = pipe.read()
+        finally:
+            for fd in (reader, writer):
+                if fd is not None:
+                    os.close(fd)
+        self.assert_failed_quietly(status)
+        self.assertTrue(LINE_2001_DB8_1 * len(args) != written)
 
 
 class HostileInput(OutputTest):
@@ -200,7 +263,7 @@ class HostileInput(OutputTest):
 
 
 def main():
-    global BINARY, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE
+    global BINARY, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM
     argv = sys.argv[1:]
     if "--" in argv:
         argv, WRAPPER = argv[:argv.index("--")], argv[argv.index("--") + 1:]
@@ -212,9 +275,9 @@ def main():
     parser.add_argument("--command-line", type=int, help="the longest command line to pass, in bytes")
     options, rest = parser.parse_known_args(argv)
     BINARY = os.path.abspath(options.binary)
-    platform = options.platform or ("windows" if BINARY.lower().endswith(".exe") else "posix")
-    LONGEST_ARGUMENT = options.longest_argument or LIMITS[platform][0]
-    COMMAND_LINE = options.command_line or LIMITS[platform][1]
+    PLATFORM = options.platform or ("windows" if BINARY.lower().endswith(".exe") else "posix")
+    LONGEST_ARGUMENT = options.longest_argument or LIMITS[PLATFORM][0]
+    COMMAND_LINE = options.command_line or LIMITS[PLATFORM][1]
     if WRAPPER:
         # An emulator may set itself up at its first start, and say so.
         subprocess.run(WRAPPER + [BINARY], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

@@ -1,0 +1,182 @@
+// parse_address() against the reference parser on every text up to a length,
+// over an alphabet that holds every kind of byte each grammar tells apart.
+//
+// Each text is checked on its result, on the bytes of an acceptance, on a
+// buffer left untouched by a refusal (and bytes 4 to 15 by any AF_INET
+// parse), and on errno. The lengths suit a test run; a longer run is
+//   REVPTR_EXHAUSTIVE_LENGTH=11 unit_tests --gtest_filter='Exhaustive.*'
+// which spreads the texts over REVPTR_EXHAUSTIVE_THREADS threads (default:
+// every core) and prints the counts per length.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "addrtext.h"
+#include "reference.h"
+
+namespace {
+
+using addrtext::AddressBuffer;
+
+constexpr unsigned char kFill = 0xA5;
+
+struct Alphabet {
+    int family;
+    const char* symbols;
+    int length;  // the longest text in a test run
+};
+
+// IPv6: hex digits of both cases, zero and not, a letter past f, and the two
+// separators. IPv4: digits that make parts of 0, up to 255 and above it, the
+// separator and a letter.
+const Alphabet kIpv6 = {AF_INET6, "01fFg:.", 9};
+const Alphabet kIpv4 = {AF_INET, "01259.a", 9};
+
+int configured(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
+}
+
+// What one text does against the reference; empty when they agree.
+std::string disagreement(int family, const std::string& text, bool& accepted) {
+    AddressBuffer buffer;
+    std::memset(buffer.bytes, kFill, sizeof buffer.bytes);
+    errno = ERANGE;
+    const int result = addrtext::parse_address(family, text.c_str(), buffer);
+    if (errno != ERANGE) {
+        return "errno changed";
+    }
+    std::size_t written = 0;
+    unsigned char expected[16];
+    if (family == AF_INET6) {
+        reference::Ipv6Bytes bytes;
+        accepted = reference::parse_ipv6(text, bytes);
+        std::copy(bytes.begin(), bytes.end(), expected);
+        written = 16;
+    } else {
+        reference::Ipv4Bytes bytes;
+        accepted = reference::parse_ipv4(text, bytes);
+        std::copy(bytes.begin(), bytes.end(), expected);
+        written = 4;
+    }
+    if (result != (accepted ? 1 : 0)) {
+        return "result " + std::to_string(result) + ", the reference " + (accepted ? "accepts" : "refuses");
+    }
+    for (std::size_t i = 0; i < 16; ++i) {
+        const bool in_result = accepted && i < written;
+        if (in_result ? buffer.bytes[i] != expected[i] : buffer.bytes[i] != kFill) {
+            return "byte " + std::to_string(i) + (in_result ? " differs" : " was written");
+        }
+    }
+    return {};
+}
+
+struct LengthCount {
+    std::atomic<long long> texts{0};
+    std::atomic<long long> accepted{0};
+};
+
+// Every text of exactly length symbols whose first symbols are those of
+// prefix (an index into the first symbols, as a number in base k).
+void check_slice(const Alphabet& alphabet, int length, int prefix_length, long long prefix, LengthCount& count,
+                 std::mutex& lock, std::vector<std::string>& failures) {
+    const std::string symbols = alphabet.symbols;
+    const int k = static_cast<int>(symbols.size());
+    std::vector<int> digits(static_cast<std::size_t>(length), 0);
+    for (int i = prefix_length - 1; i >= 0; --i) {
+        digits[static_cast<std::size_t>(i)] = static_cast<int>(prefix % k);
+        prefix /= k;
+    }
+    std::string text(static_cast<std::size_t>(length), symbols[0]);
+    for (int i = 0; i < length; ++i) {
+        text[static_cast<std::size_t>(i)] = symbols[static_cast<std::size_t>(digits[static_cast<std::size_t>(i)])];
+    }
+    long long texts = 0;
+    long long accepted = 0;
+    for (;;) {
+        bool reference_accepts = false;
+        const std::string problem = disagreement(alphabet.family, text, reference_accepts);
+        ++texts;
+        accepted += reference_accepts;
+        if (!problem.empty()) {
+            const std::lock_guard<std::mutex> guard(lock);
+            if (failures.size() < 20) {
+                failures.push_back('"' + text + "\": " + problem);
+            }
+        }
+        // The next text: an odometer over the symbols after the prefix.
+        int position = length - 1;
+        while (position >= prefix_length && digits[static_cast<std::size_t>(position)] == k - 1) {
+            digits[static_cast<std::size_t>(position)] = 0;
+            text[static_cast<std::size_t>(position)] = symbols[0];
+            --position;
+        }
+        if (position < prefix_length) {
+            break;
+        }
+        const int next = ++digits[static_cast<std::size_t>(position)];
+        text[static_cast<std::size_t>(position)] = symbols[static_cast<std::size_t>(next)];
+    }
+    count.texts += texts;
+    count.accepted += accepted;
+}
+
+void check_every_text(const Alphabet& alphabet) {
+    const int longest = configured("REVPTR_EXHAUSTIVE_LENGTH", alphabet.length);
+    const int threads = std::max(1, configured("REVPTR_EXHAUSTIVE_THREADS", 1));
+    const int k = static_cast<int>(std::strlen(alphabet.symbols));
+    std::mutex lock;
+    std::vector<std::string> failures;
+    long long all = 0;
+    for (int length = 0; length <= longest && failures.empty(); ++length) {
+        // Slices by the first symbols, enough of them to share out.
+        const int prefix_length = std::min(length, 3);
+        long long slices = 1;
+        for (int i = 0; i < prefix_length; ++i) {
+            slices *= k;
+        }
+        LengthCount count;
+        std::atomic<long long> next{0};
+        const auto work = [&] {
+            for (long long slice; (slice = next++) < slices;) {
+                check_slice(alphabet, length, prefix_length, slice, count, lock, failures);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads && t < slices; ++t) {
+            pool.emplace_back(work);
+        }
+        work();
+        for (std::thread& thread : pool) {
+            thread.join();
+        }
+        all += count.texts;
+        std::printf("%s length %2d: %lld texts, %lld accepted\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
+                    length, count.texts.load(), count.accepted.load());
+    }
+    std::printf("%s over \"%s\": %lld texts up to length %d\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
+                alphabet.symbols, all, longest);
+    for (const std::string& failure : failures) {
+        ADD_FAILURE() << failure;
+    }
+}
+
+TEST(Exhaustive, Ipv6) {
+    check_every_text(kIpv6);
+}
+
+TEST(Exhaustive, Ipv4) {
+    check_every_text(kIpv4);
+}
+
+}  // namespace
