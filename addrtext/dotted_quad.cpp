@@ -19,29 +19,50 @@ inline unsigned decimal_value(char c) {
     return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
+// Reads one part at p, straight through, and moves p past it. A byte is read
+// only when the one before it was a digit, so a refusal reads nothing past
+// the byte that refuses.
+ADDRTEXT_INLINE bool read_part(const char*& p, unsigned char& part) {
+    unsigned digit = decimal_value(p[0]);
+    if (digit > 9) {
+        return false;  // .1.2.3.4, 1..2.3, 1.2.3.-4, and the empty text
+    }
+    unsigned value = digit;
+    if ((digit = decimal_value(p[1])) <= 9) {
+        if (value == 0) {
+            return false;  // 01.2.3.4: a part that starts with 0 is that 0
+        }
+        value = value * 10 + digit;
+        if ((digit = decimal_value(p[2])) <= 9) {
+            value = value * 10 + digit;
+            if (value > 255 || decimal_value(p[3]) <= 9) {
+                return false;  // 256.1.1.1; 1234.1.1.1, since four digits make 1000 or more
+            }
+            ++p;
+        }
+        ++p;
+    }
+    ++p;
+    part = static_cast<unsigned char>(value);
+    return true;
+}
+
+inline bool read_dot(const char*& p) {
+    if (*p != '.') {
+        return false;  // 1.2.3, 1,2,3,4, 1.2.3a
+    }
+    ++p;
+    return true;
+}
+
 }  // namespace
 
 int parse_dotted_quad(const char* text, unsigned char* out) {
     unsigned char quad[4];
     const char* p = text;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0 && *p++ != '.') {
-            return 0;  // 1.2.3, 1,2,3,4, 1.2.3a
-        }
-        unsigned value = decimal_value(*p);
-        if (value > 9) {
-            return 0;  // .1.2.3.4, 1..2.3, 1.2.3.-4, and the empty text
-        }
-        for (unsigned digit; (digit = decimal_value(*++p)) <= 9;) {
-            if (value == 0) {
-                return 0;  // 01.2.3.4: a part that starts with 0 is that 0
-            }
-            value = value * 10 + digit;
-            if (value > 255) {
-                return 0;  // 256.1.1.1, 1234.1.1.1
-            }
-        }
-        quad[part] = static_cast<unsigned char>(value);
+    if (!read_part(p, quad[0]) || !read_dot(p) || !read_part(p, quad[1]) || !read_dot(p) ||
+        !read_part(p, quad[2]) || !read_dot(p) || !read_part(p, quad[3])) {
+        return 0;
     }
     if (*p != '\0') {
         return 0;  // 1.2.3.4.5, 1.2.3.4/24, "1.2.3.4 "

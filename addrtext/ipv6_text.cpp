@@ -18,103 +18,133 @@
 namespace addrtext {
 namespace {
 
-// The value of every byte as a hexadecimal digit, or 16 for a byte that is
-// not one. Built from the digit strings, so it holds for any character set.
-struct HexDigitTable {
-    unsigned char value[UCHAR_MAX + 1];
+// What each byte is to the scan: a hexadecimal digit's value (0 to 15), or
+// one of the classes below. Built from the digit strings, so it holds for any
+// character set.
+enum : unsigned char { kColon = 16, kEnd = 17, kDot = 18, kOther = 19 };
+
+struct ByteClasses {
+    unsigned char of[UCHAR_MAX + 1];
 };
 
-constexpr HexDigitTable make_hex_digit_table() {
-    HexDigitTable table{};
-    for (unsigned char& v : table.value) {
-        v = 16;
+constexpr ByteClasses make_byte_classes() {
+    ByteClasses classes{};
+    for (unsigned char& c : classes.of) {
+        c = kOther;
     }
     const char lower[] = "0123456789abcdef";
     const char upper[] = "0123456789ABCDEF";
     for (unsigned char i = 0; i < 16; ++i) {
-        table.value[static_cast<unsigned char>(lower[i])] = i;
-        table.value[static_cast<unsigned char>(upper[i])] = i;
+        classes.of[static_cast<unsigned char>(lower[i])] = i;
+        classes.of[static_cast<unsigned char>(upper[i])] = i;
     }
-    return table;
+    classes.of[static_cast<unsigned char>(':')] = kColon;
+    classes.of[static_cast<unsigned char>('.')] = kDot;
+    classes.of[0] = kEnd;
+    return classes;
 }
 
-constexpr HexDigitTable kHexDigits = make_hex_digit_table();
+constexpr ByteClasses kByteClasses = make_byte_classes();
 
-inline unsigned hex_value(char c) {
-    return kHexDigits.value[static_cast<unsigned char>(c)];
+inline unsigned class_of(char c) {
+    return kByteClasses.of[static_cast<unsigned char>(c)];
+}
+
+// Reads the hexadecimal digits of one group at p, at most four, straight
+// through: their value goes to group, p moves past them, and the result is
+// their count, or 5 when a fifth digit follows (00001; p is at that digit).
+// A byte is read only when the one before it was a digit, so nothing is read
+// past the terminator or the byte that ends the group.
+inline int read_group(const char*& p, unsigned& group) {
+    unsigned digit = class_of(p[0]);
+    if (digit > 15) {
+        return 0;
+    }
+    group = digit;
+    if ((digit = class_of(p[1])) > 15) {
+        p += 1;
+        return 1;
+    }
+    group = group << 4 | digit;
+    if ((digit = class_of(p[2])) > 15) {
+        p += 2;
+        return 2;
+    }
+    group = group << 4 | digit;
+    if ((digit = class_of(p[3])) > 15) {
+        p += 3;
+        return 3;
+    }
+    group = group << 4 | digit;
+    p += 4;
+    return class_of(p[0]) > 15 ? 4 : 5;
 }
 
 }  // namespace
 
 int parse_ipv6_text(const char* text, unsigned char* out) {
     unsigned char scratch[16] = {};
-    int fill = 0;  // bytes produced so far
-    int gap = -1;  // fill position at the "::", or -1 before one
+    unsigned char* fill = scratch;   // where the next group goes
+    unsigned char* gap = nullptr;    // fill at the "::", if one was read
     const char* p = text;
     if (p[0] == ':') {
         if (p[1] != ':') {
             return 0;  // :1, and the lone ":"
         }
-        gap = 0;
+        gap = scratch;
         p += 2;
     }
     // One round per group; p is at the start of the text or after a colon.
     for (;;) {
         const char* const group_start = p;  // where an IPv4 tail would begin
         unsigned group = 0;
-        int digits = 0;
-        for (unsigned value; digits < 4 && (value = hex_value(*p)) < 16; ++digits, ++p) {
-            group = group << 4 | value;
-        }
-        const char c = *p;
-        if (digits > 0 && c != '.') {
-            if (hex_value(c) < 16) {
-                return 0;  // 00001::, even though its value would fit
-            }
-            if (fill > 14) {
-                return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
-            }
-            scratch[fill] = static_cast<unsigned char>(group >> 8);
-            scratch[fill + 1] = static_cast<unsigned char>(group & 0xFF);
-            fill += 2;
-        }
-        if (c == ':') {
-            ++p;
-            if (digits == 0) {  // this colon follows another: a "::"
-                if (gap >= 0) {
+        const int digits = read_group(p, group);
+        const unsigned stop = digits > 4 ? unsigned{kOther} : class_of(*p);
+        if (stop == kColon || stop == kEnd) {
+            if (digits > 0) {
+                if (fill > scratch + 14) {
+                    return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
+                }
+                fill[0] = static_cast<unsigned char>(group >> 8);
+                fill[1] = static_cast<unsigned char>(group & 0xFF);
+                fill += 2;
+            } else if (stop == kColon) {  // this colon follows another: a "::"
+                if (gap != nullptr) {
                     return 0;  // 1::2::3, 1:::2
                 }
                 gap = fill;
             }
-        } else if (c == '.') {
+            if (stop == kEnd) {
+                break;
+            }
+            ++p;
+        } else if (stop == kDot) {
             // The tail gives the last 4 bytes: after six groups, or with a
             // "::" that still stands for at least one zero group.
-            if (gap < 0 ? fill != 12 : fill > 10) {
+            if (gap == nullptr ? fill != scratch + 12 : fill > scratch + 10) {
                 return 0;  // 1.2.3.4, 1:2:3:4:5:6:7:1.2.3.4, 1:2:3:4:5:6::1.2.3.4
             }
             // The dotted-quad parser reads the tail to the terminator and
             // refuses anything after it (::1.2.3.4:5).
-            if (parse_dotted_quad(group_start, scratch + fill) != 1) {
+            if (parse_dotted_quad(group_start, fill) != 1) {
                 return 0;  // ::1.2.3, ::01.2.3.4, ::1a.2.3.4
             }
             fill += 4;
             break;
-        } else if (c == '\0') {
-            break;
         } else {
-            return 0;  // fe80::1%1, ::1/128, g::, " ::1", 0x80 and above
+            return 0;  // 00001::, fe80::1%1, ::1/128, g::, " ::1", 0x80 and above
         }
     }
-    if (gap >= 0) {
-        if (fill == 16) {
+    if (gap != nullptr) {
+        if (fill == scratch + 16) {
             return 0;  // 1::2:3:4:5:6:7:8: the "::" must stand for something
         }
         // Move what followed the "::" to the end, then zero the gap it
         // leaves. The two ranges may overlap.
-        const int after = fill - gap;
-        std::memmove(scratch + 16 - after, scratch + gap, static_cast<std::size_t>(after));
-        std::memset(scratch + gap, 0, static_cast<std::size_t>(16 - fill));
-    } else if (fill != 16) {
+        const std::size_t after = static_cast<std::size_t>(fill - gap);
+        std::memmove(scratch + 16 - after, gap, after);
+        std::memset(gap, 0, static_cast<std::size_t>(scratch + 16 - fill));
+    } else if (fill != scratch + 16) {
         return 0;  // 1:2, and the empty text
     }
     std::memcpy(out, scratch, sizeof scratch);

@@ -2,6 +2,15 @@
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
+// For the small readers that each parser runs several times in a row: the
+// steps are meant to run straight through, whatever a compiler's inlining
+// heuristics would choose.
+#if defined(__GNUC__) || defined(__clang__)
+#define ADDRTEXT_INLINE inline __attribute__((always_inline))
+#else
+#define ADDRTEXT_INLINE inline
+#endif
+
 namespace addrtext {
 
 // Reads a whole text as an IPv4 dotted quad. On 1 the four bytes are stored

@@ -12,6 +12,18 @@ namespace {
 // 0 to 4 KiB. The command must run within 16 KiB of that program's stack.
 constexpr std::size_t kBlockSize = 16 * 1024;
 
+// A dotted quad begins with one to three decimal digits and a dot. The IPv6
+// parser refuses every text that begins so (its first dot comes before any
+// colon), and the dotted-quad parser every other. So one attempt per
+// argument, chosen here, gives what trying IPv6 first and IPv4 second gives,
+// without paying for an attempt that must fail. Nothing is read past the
+// first byte that is not a digit.
+inline bool begins_like_dotted_quad(const char* text) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(text[0]) &&
+           (text[1] == '.' || (digit(text[1]) && (text[2] == '.' || (digit(text[2]) && text[3] == '.'))));
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv, std::FILE* out) {
@@ -32,13 +44,18 @@ int run(int argc, const char* const* argv, std::FILE* out) {
             hand_over();
         }
         char* line = lines + used;
-        if (addrtext::parse_address(AF_INET6, argv[i], address) == 1) {
-            used += format_ipv6_name(address, line);
-        } else if (addrtext::parse_address(AF_INET, argv[i], address) == 1) {
+        if (begins_like_dotted_quad(argv[i])) {
+            if (addrtext::parse_address(AF_INET, argv[i], address) != 1) {
+                hand_over();
+                return 1;
+            }
             used += format_ipv4_name(address, line);
         } else {
-            hand_over();
-            return 1;
+            if (addrtext::parse_address(AF_INET6, argv[i], address) != 1) {
+                hand_over();
+                return 1;
+            }
+            used += format_ipv6_name(address, line);
         }
     }
     hand_over();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace revptr {
 namespace {
@@ -58,27 +59,33 @@ constexpr DecimalLabels kDecimalLabels = make_decimal_labels();
 constexpr char kIpv6Suffix[] = "IP6.ARPA\n";
 constexpr char kIpv4Suffix[] = "IN-ADDR.ARPA\n";
 
+// The 16 label pairs, byte 15 first, as 16 copies in a row: written out by
+// the fold rather than left to the optimiser's choice of unrolling a loop.
+template <std::size_t... I>
+void put_label_pairs(const unsigned char* bytes, char* out, std::index_sequence<I...>) {
+    (std::memcpy(out + 4 * I, kLabelPairs.text[bytes[15 - I]], 4), ...);
+}
+
+// One IPv4 label at out; returns the place after it. All four bytes are
+// copied: the next label or the suffix covers what is past its length.
+inline char* put_decimal_label(unsigned octet, char* out) {
+    std::memcpy(out, kDecimalLabels.text[octet], 4);
+    return out + kDecimalLabels.length[octet];
+}
+
 }  // namespace
 
 std::size_t format_ipv6_name(const addrtext::AddressBuffer& address, char* line) {
-    char* out = line;
-    for (int i = 15; i >= 0; --i) {
-        std::memcpy(out, kLabelPairs.text[address.bytes[i]], 4);
-        out += 4;
-    }
-    std::memcpy(out, kIpv6Suffix, sizeof kIpv6Suffix - 1);
+    put_label_pairs(address.bytes, line, std::make_index_sequence<16>());
+    std::memcpy(line + 64, kIpv6Suffix, sizeof kIpv6Suffix - 1);
     return kIpv6NameLength;
 }
 
 std::size_t format_ipv4_name(const addrtext::AddressBuffer& address, char* line) {
-    char* out = line;
-    for (int i = 3; i >= 0; --i) {
-        const unsigned octet = address.bytes[i];
-        // All four bytes are copied; the next label or the suffix covers
-        // what is past the label's length.
-        std::memcpy(out, kDecimalLabels.text[octet], 4);
-        out += kDecimalLabels.length[octet];
-    }
+    char* out = put_decimal_label(address.bytes[3], line);
+    out = put_decimal_label(address.bytes[2], out);
+    out = put_decimal_label(address.bytes[1], out);
+    out = put_decimal_label(address.bytes[0], out);
     std::memcpy(out, kIpv4Suffix, sizeof kIpv4Suffix - 1);
     return static_cast<std::size_t>(out - line) + sizeof kIpv4Suffix - 1;
 }
