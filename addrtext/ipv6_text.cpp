@@ -100,24 +100,25 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
         unsigned group = 0;
         const int digits = read_group(p, group);
         const unsigned stop = digits > 4 ? unsigned{kOther} : class_of(*p);
-        if (stop == kColon || stop == kEnd) {
-            if (digits > 0) {
-                if (fill > scratch + 14) {
-                    return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
-                }
-                fill[0] = static_cast<unsigned char>(group >> 8);
-                fill[1] = static_cast<unsigned char>(group & 0xFF);
-                fill += 2;
-            } else if (stop == kColon) {  // this colon follows another: a "::"
-                if (gap != nullptr) {
-                    return 0;  // 1::2::3, 1:::2
-                }
-                gap = fill;
+        if (stop <= kEnd && digits > 0) {  // the group ends at a colon or the terminator
+            if (fill > scratch + 14) {
+                return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
             }
+            fill[0] = static_cast<unsigned char>(group >> 8);
+            fill[1] = static_cast<unsigned char>(group & 0xFF);
+            fill += 2;
             if (stop == kEnd) {
                 break;
             }
             ++p;
+        } else if (stop == kColon) {  // this colon follows another: a "::"
+            if (gap != nullptr) {
+                return 0;  // 1::2::3, 1:::2
+            }
+            gap = fill;
+            ++p;
+        } else if (stop == kEnd) {
+            break;  // after a "::", and the empty text
         } else if (stop == kDot) {
             // The tail gives the last 4 bytes: after six groups, or with a
             // "::" that still stands for at least one zero group.
