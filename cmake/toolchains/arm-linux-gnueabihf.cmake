@@ -3,4 +3,6 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(REVPTR_CROSS_TRIPLE arm-linux-gnueabihf)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)  # -D may name another, with its arguments
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
+endif()

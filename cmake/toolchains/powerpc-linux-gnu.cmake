@@ -2,4 +2,6 @@
 set(CMAKE_SYSTEM_PROCESSOR ppc)
 set(REVPTR_CROSS_TRIPLE powerpc-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)  # -D may name another, with its arguments
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc)
+endif()

@@ -2,4 +2,6 @@
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(REVPTR_CROSS_TRIPLE s390x-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)  # -D may name another, with its arguments
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x)
+endif()
