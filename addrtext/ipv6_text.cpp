@@ -51,33 +51,29 @@ inline unsigned class_of(char c) {
 }
 
 // Reads the hexadecimal digits of one group at p, at most four, straight
-// through: their value goes to group, p moves past them, and the result is
-// their count, or 5 when a fifth digit follows (00001; p is at that digit).
-// A byte is read only when the one before it was a digit, so nothing is read
-// past the terminator or the byte that ends the group.
-inline int read_group(const char*& p, unsigned& group) {
+// through: their value goes to group, and the result is their count, or 5
+// when a fifth digit follows (00001). A byte is read only when the one
+// before it was a digit, so nothing is read past the terminator or the byte
+// that ends the group.
+inline int read_group(const char* p, unsigned& group) {
     unsigned digit = class_of(p[0]);
     if (digit > 15) {
         return 0;
     }
     group = digit;
     if ((digit = class_of(p[1])) > 15) {
-        p += 1;
         return 1;
     }
     group = group << 4 | digit;
     if ((digit = class_of(p[2])) > 15) {
-        p += 2;
         return 2;
     }
     group = group << 4 | digit;
     if ((digit = class_of(p[3])) > 15) {
-        p += 3;
         return 3;
     }
     group = group << 4 | digit;
-    p += 4;
-    return class_of(p[0]) > 15 ? 4 : 5;
+    return class_of(p[4]) > 15 ? 4 : 5;
 }
 
 }  // namespace
@@ -99,6 +95,7 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
         const char* const group_start = p;  // where an IPv4 tail would begin
         unsigned group = 0;
         const int digits = read_group(p, group);
+        p += digits;
         const unsigned stop = digits > 4 ? unsigned{kOther} : class_of(*p);
         if (stop <= kEnd && digits > 0) {  // the group ends at a colon or the terminator
             if (fill > scratch + 14) {
