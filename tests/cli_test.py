@@ -57,11 +57,10 @@ def run(args, **options):
     return done.returncode, done.stdout
 
 
-def fitting(unit, count, fixed=0):
-    """How many of the unit (a list of arguments) fit the command line,
-    up to count, beside fixed characters of other arguments."""
+def fitting(unit, count):
+    """How many of the unit (a list of arguments) fit the command line, up to count."""
     size = sum(len(a) + 3 for a in unit)  # quotes and a space each, on Windows
-    return max(1, min(count, (COMMAND_LINE - fixed) // size))
+    return max(1, min(count, COMMAND_LINE // size))
 
 
 class OutputTest(unittest.TestCase):
