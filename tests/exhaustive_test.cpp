@@ -81,9 +81,10 @@ std::string disagreement(int family, const std::string& text, bool& accepted) {
     return {};
 }
 
+// Added to by each slice once it is done, under the lock.
 struct LengthCount {
-    std::atomic<long long> texts{0};
-    std::atomic<long long> accepted{0};
+    long long texts = 0;
+    long long accepted = 0;
 };
 
 // Every text of exactly length symbols whose first symbols are those of
@@ -127,6 +128,7 @@ void check_slice(const Alphabet& alphabet, int length, int prefix_length, long l
         const int next = ++digits[static_cast<std::size_t>(position)];
         text[static_cast<std::size_t>(position)] = symbols[static_cast<std::size_t>(next)];
     }
+    const std::lock_guard<std::mutex> guard(lock);
     count.texts += texts;
     count.accepted += accepted;
 }
@@ -146,7 +148,7 @@ void check_every_text(const Alphabet& alphabet) {
             slices *= k;
         }
         LengthCount count;
-        std::atomic<long long> next{0};
+        std::atomic<int> next{0};  // slices are few: at most k^3
         const auto work = [&] {
             for (long long slice; (slice = next++) < slices;) {
                 check_slice(alphabet, length, prefix_length, slice, count, lock, failures);
@@ -162,7 +164,7 @@ void check_every_text(const Alphabet& alphabet) {
         }
         all += count.texts;
         std::printf("%s length %2d: %lld texts, %lld accepted\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
-                    length, count.texts.load(), count.accepted.load());
+                    length, count.texts, count.accepted);
     }
     std::printf("%s over \"%s\": %lld texts up to length %d\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
                 alphabet.symbols, all, longest);
