@@ -80,8 +80,8 @@ inline int read_group(const char* p, unsigned& group) {
 
 int parse_ipv6_text(const char* text, unsigned char* out) {
     unsigned char scratch[16] = {};
-    unsigned char* fill = scratch;   // where the next group goes
-    unsigned char* gap = nullptr;    // fill at the "::", if one was read
+    unsigned char* fill = scratch;  // where the next group goes
+    unsigned char* gap = nullptr;   // fill at the "::", if one was read
     const char* p = text;
     if (p[0] == ':') {
         if (p[1] != ':') {

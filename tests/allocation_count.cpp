@@ -3,10 +3,10 @@
 // own objects. A unit of its own, so that no caller's delete is inlined
 // into a free the compiler would take for a mismatch.
 
+#include "allocation_count.h"
+
 #include <cstdlib>
 #include <new>
-
-#include "allocation_count.h"
 
 namespace allocation_count {
 bool armed = false;

@@ -1,7 +1,6 @@
 /* A C99 caller of the C entry: each text's result and bytes, and an
  * untouched buffer on refusal. Exits 0 when every check holds. */
 #include <addrtext.h>
-
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>

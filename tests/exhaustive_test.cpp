@@ -89,8 +89,8 @@ struct LengthCount {
 
 // Every text of exactly length symbols whose first symbols are those of
 // prefix (an index into the first symbols, as a number in base k).
-void check_slice(const Alphabet& alphabet, int length, int prefix_length, long long prefix, LengthCount& count,
-                 std::mutex& lock, std::vector<std::string>& failures) {
+void check_slice(const Alphabet& alphabet, int length, int prefix_length, long long prefix,
+                 LengthCount& count, std::mutex& lock, std::vector<std::string>& failures) {
     const std::string symbols = alphabet.symbols;
     const int k = static_cast<int>(symbols.size());
     std::vector<int> digits(static_cast<std::size_t>(length), 0);
@@ -100,7 +100,8 @@ void check_slice(const Alphabet& alphabet, int length, int prefix_length, long l
     }
     std::string text(static_cast<std::size_t>(length), symbols[0]);
     for (int i = 0; i < length; ++i) {
-        text[static_cast<std::size_t>(i)] = symbols[static_cast<std::size_t>(digits[static_cast<std::size_t>(i)])];
+        text[static_cast<std::size_t>(i)] =
+            symbols[static_cast<std::size_t>(digits[static_cast<std::size_t>(i)])];
     }
     long long texts = 0;
     long long accepted = 0;
@@ -163,8 +164,8 @@ void check_every_text(const Alphabet& alphabet) {
             thread.join();
         }
         all += count.texts;
-        std::printf("%s length %2d: %lld texts, %lld accepted\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
-                    length, count.texts, count.accepted);
+        std::printf("%s length %2d: %lld texts, %lld accepted\n",
+                    alphabet.family == AF_INET6 ? "IPv6" : "IPv4", length, count.texts, count.accepted);
     }
     std::printf("%s over \"%s\": %lld texts up to length %d\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
                 alphabet.symbols, all, longest);

@@ -6,7 +6,6 @@
 #include "allocation_count.h"
 #include "reverse_name.h"
 
-
 namespace {
 
 TEST(NoAllocation, ParseAndFormat) {

@@ -65,19 +65,19 @@ const Unterminated kRefusedByLastByte[] = {
     {AF_INET6, "12%"},
     {AF_INET6, "123%"},
     {AF_INET6, "1234%"},
-    {AF_INET6, "1::12345"},            // a fifth digit after a "::"
-    {AF_INET, "."},                    // a dot first
-    {AF_INET, "01"},                   // a leading zero
-    {AF_INET, "256"},                  // above 255
-    {AF_INET, "1234"},                 // a fourth digit
-    {AF_INET, "1x"},                   // a stray byte after each count of digits
+    {AF_INET6, "1::12345"},  // a fifth digit after a "::"
+    {AF_INET, "."},          // a dot first
+    {AF_INET, "01"},         // a leading zero
+    {AF_INET, "256"},        // above 255
+    {AF_INET, "1234"},       // a fourth digit
+    {AF_INET, "1x"},         // a stray byte after each count of digits
     {AF_INET, "12x"},
     {AF_INET, "123x"},
     {AF_INET, "1.2.3.45x"},
-    {AF_INET, "1.2.3.4."},             // a fourth dot
-    {AF_INET, "1..2"},                 // a dot after a dot
-    {AF_INET, "1.2.3.4 "},             // white space
-    {AF_INET, "1.2.3.\xff"},           // a byte above 0x7F
+    {AF_INET, "1.2.3.4."},    // a fourth dot
+    {AF_INET, "1..2"},        // a dot after a dot
+    {AF_INET, "1.2.3.4 "},    // white space
+    {AF_INET, "1.2.3.\xff"},  // a byte above 0x7F
 };
 
 TEST_F(TextBeforeGuardPage, RefusalStopsAtTheRefusingByte) {

@@ -1,8 +1,11 @@
 // The library's header before <winsock2.h> and <windows.h>, which define the
 // family codes again, alike. Built with warnings as errors.
+// The order is the point of this unit.
+// clang-format off
 #include <addrtext.h>
 #include <winsock2.h>
 #include <windows.h>
+// clang-format on
 
 static_assert(AF_INET == 2 && AF_INET6 == 23, "Winsock's family codes");
 
