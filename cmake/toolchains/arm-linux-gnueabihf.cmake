@@ -2,7 +2,5 @@
 # Plain char is unsigned there.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(REVPTR_CROSS_TRIPLE arm-linux-gnueabihf)
+set(REVPTR_CROSS_EMULATOR qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)  # -D may name another, with its arguments
-  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm)
-endif()
