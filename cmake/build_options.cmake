@@ -10,7 +10,7 @@ endfunction()
 
 include(CheckLinkerFlag)
 include(CheckPIESupported)
-check_pie_supported(OUTPUT_VARIABLE revptr_pie_message LANGUAGES CXX)
+check_pie_supported(LANGUAGES CXX)
 # The command uses only the C part of the standard library; where the linker
 # can drop the C++ runtime it does not use, start-up is several times cheaper.
 check_linker_flag(CXX "LINKER:--as-needed" REVPTR_HAVE_AS_NEEDED)

@@ -23,7 +23,7 @@ if(GZIP)
   add_custom_target(compressed_docs ALL DEPENDS ${man_page} ${changelog})
 endif()
 
-if(TARGET revptr AND REVPTR_COMMAND)
+if(REVPTR_COMMAND)
   install(TARGETS revptr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
   install(FILES packaging/copyright ${changelog} DESTINATION ${doc_command} COMPONENT command)

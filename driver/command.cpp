@@ -43,20 +43,13 @@ int run(int argc, const char* const* argv, std::FILE* out) {
         if (used > sizeof lines - kNameMaxLength) {
             hand_over();
         }
-        char* line = lines + used;
-        if (begins_like_dotted_quad(argv[i])) {
-            if (addrtext::parse_address(AF_INET, argv[i], address) != 1) {
-                hand_over();
-                return 1;
-            }
-            used += format_ipv4_name(address, line);
-        } else {
-            if (addrtext::parse_address(AF_INET6, argv[i], address) != 1) {
-                hand_over();
-                return 1;
-            }
-            used += format_ipv6_name(address, line);
+        const bool ipv4 = begins_like_dotted_quad(argv[i]);
+        if (addrtext::parse_address(ipv4 ? AF_INET : AF_INET6, argv[i], address) != 1) {
+            hand_over();
+            return 1;
         }
+        char* line = lines + used;
+        used += ipv4 ? format_ipv4_name(address, line) : format_ipv6_name(address, line);
     }
     hand_over();
     std::fflush(out);
