@@ -1,16 +1,26 @@
 #include "command.h"
 
+#include <climits>
+
 #include "addrtext.h"
 #include "reverse_name.h"
 
 namespace revptr {
 namespace {
 
-// Measured on glibc with 40,000 IPv6 lines: a 64 KiB block takes 100 write
-// calls and 60 KiB of stack beyond a do-nothing program's; 16 KiB, 360 calls
-// and 12 KiB; 8 KiB and less, 700 calls (the stream's own 4 KiB writes) and
-// 0 to 4 KiB. The command must run within 16 KiB of that program's stack.
-constexpr std::size_t kBlockSize = 16 * 1024;
+// Lines are handed to the stream in blocks of whole lines, each flushed at
+// once, so that every write(2) holds whole lines and at most PIPE_BUF bytes:
+// a pipe keeps such a write whole, and parallel runs into one pipe never
+// interleave within a line. 4,096 is Linux's PIPE_BUF and the stream's own
+// buffer for a pipe, so a block goes out in exactly one write. Measured on
+// glibc: a 4 KiB block needs no stack beyond a do-nothing program's (16 KiB
+// took 12 KiB more), and 40,000 IPv6 lines take 720 writes, 1.01 times the
+// least possible.
+#if defined(PIPE_BUF) && PIPE_BUF < 4096
+constexpr std::size_t kBlockSize = PIPE_BUF;  // POSIX allows as little as 512
+#else
+constexpr std::size_t kBlockSize = 4096;
+#endif
 
 // A dotted quad begins with one to three decimal digits and a dot. The IPv6
 // parser refuses every text that begins so (its first dot comes before any
@@ -28,14 +38,13 @@ inline bool begins_like_dotted_quad(const char* text) {
 
 int run(int argc, const char* const* argv, std::FILE* out) {
     addrtext::AddressBuffer address;
-    // Lines are gathered here and handed to the stream in blocks, which then
-    // go past its own buffer in a write or two each.
     char lines[kBlockSize];
     std::size_t used = 0;
     // A failed write is not checked: it sets the stream's error indicator,
     // which decides the status once every argument is done.
     const auto hand_over = [&] {
         std::fwrite(lines, 1, used, out);
+        std::fflush(out);
         used = 0;
     };
     // Counting from argc also holds when it is 0.
@@ -52,7 +61,6 @@ int run(int argc, const char* const* argv, std::FILE* out) {
         used += ipv4 ? format_ipv4_name(address, line) : format_ipv6_name(address, line);
     }
     hand_over();
-    std::fflush(out);
     // The indicator's value is only "non-zero"; a value such as 256 would
     // read as success once the exit status is cut to 8 bits.
     return std::ferror(out) != 0 ? 1 : 0;

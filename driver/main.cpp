@@ -19,5 +19,8 @@ int main(int argc, char** argv) {
     // Lines end in a line feed alone, as on every other platform.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    // The argument loop hands the stream whole blocks of lines; without a
+    // buffer of its own, the stream passes each on in one write, uncopied.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     return revptr::run(argc, argv, stdout);
 }

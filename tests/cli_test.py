@@ -11,6 +11,8 @@ platform's command-line limits, which the options can change.
 
 import argparse
 import os
+import random
+import re
 import signal
 import subprocess
 import sys
@@ -19,6 +21,7 @@ import unittest
 
 BINARY = ""
 WRAPPER = []
+STRACE = ""  # strace, for the write-size check
 TIMEOUT = 300  # a guard against a hang, not a measure of speed
 # Set from the options in main(): the longest single argument, and the
 # longest command line (all arguments with a separator each).
@@ -261,8 +264,105 @@ class HostileInput(OutputTest):
         self.assertIn(child.returncode, (-signal.SIGPIPE, 1))
 
 
+def mixed_addresses(count, seed):
+    """Seeded addresses of both families, in the forms that users' files hold."""
+    rng = random.Random(seed)
+    addresses = []
+    for _ in range(count):
+        groups = [rng.choice([0, rng.randrange(1 << 16)]) for _ in range(8)]
+        shape = rng.randrange(5)
+        if shape == 0:
+            text = ".".join(str(rng.randrange(256)) for _ in range(4))
+        elif shape == 1:
+            text = ":".join("%04x" % g for g in groups)
+        elif shape == 2:
+            text = ":".join("%X" % g for g in groups)
+        elif shape == 3:
+            start = rng.randrange(8)
+            text = ":".join("%x" % g for g in groups[:start]) + "::" + ":".join(
+                "%x" % g for g in groups[start + rng.randrange(1, 9 - start):])
+        else:
+            text = "::ffff:" + ".".join(str(rng.randrange(256)) for _ in range(4))
+        addresses.append(text)
+    return addresses
+
+
+# A whole line, of either family.
+NAME_LINE = re.compile(rb"(?:[0-9A-F]\.){32}IP6\.ARPA|"
+                       rb"(?:(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\.){4}IN-ADDR\.ARPA")
+
+
+class ManyRuns(OutputTest):
+    def test_parallel_runs_into_one_pipe_keep_lines_whole(self):
+        # As `xargs -P 15` does: 15 runs at once share the write end of one
+        # pipe. Each write must hold whole lines, and no more than the pipe
+        # keeps whole (PIPE_BUF), or lines come out spliced.
+        if PLATFORM == "windows":
+            self.skipTest("a Windows pipe promises no atomic writes")
+        runs = 15
+        per_run = fitting(["::ffff:255.255.255.255"], 20000)
+        batches = [mixed_addresses(per_run, seed) for seed in range(runs)]
+        reader, writer = os.pipe()
+        children = []
+        try:
+            for batch in batches:
+                children.append(subprocess.Popen(command(batch), stdout=writer, stderr=subprocess.DEVNULL,
+                                                 env=ENVIRONMENT))
+            os.close(writer)
+            writer = None
+            with os.fdopen(reader, "rb") as pipe:
+                reader = None
+                together = pipe.read()
+        finally:
+            for fd in (reader, writer):
+                if fd is not None:
+                    os.close(fd)
+            statuses = [child.wait(timeout=TIMEOUT) for child in children]
+        self.assertEqual(statuses, [0] * runs)
+        lines = together.split(b"\n")
+        self.assertEqual(lines.pop(), b"", "the output ends with a line feed")
+        malformed = [line for line in lines if not NAME_LINE.fullmatch(line)]
+        self.assertEqual(malformed[:5], [], "%d malformed lines" % len(malformed))
+        serial = b"".join(run(batch)[1] for batch in batches).split(b"\n")
+        serial.pop()
+        self.assertEqual(len(lines), runs * per_run)
+        self.assertTrue(sorted(lines) == sorted(serial), "the lines differ from a serial run's")
+
+    def test_write_sizes(self):
+        # Every write(2) holds whole lines and at most 4,096 bytes, and there
+        # are at most twice as many as the least possible.
+        if not STRACE:
+            self.skipTest("no --strace given")
+        cases = [("one line", ["192.0.2.1"], 0),
+                 ("IPv6 only", ["::ffff:255.255.255.255"] * 40000, 0),
+                 ("mixed", mixed_addresses(40000, 99), 0),
+                 ("stops at a refused argument", mixed_addresses(5000, 7) + ["bogus", "::"], 1)]
+        for name, args, status in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                trace = os.path.join(work, "trace")
+                done = subprocess.run([STRACE, "-qq", "-e", "trace=write,writev", "-e", "signal=none",
+                                       "-o", trace, BINARY] + args, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, timeout=TIMEOUT)
+                self.assertEqual((done.returncode, done.stderr), (status, b""))
+                with open(trace) as f:
+                    calls = [line for line in f.read().splitlines() if line]
+                sizes = []
+                for call in calls:
+                    match = re.fullmatch(r"write\(1, .*\) = (\d+)", call)
+                    self.assertIsNotNone(match, "not a whole write to standard output: %s" % call[:200])
+                    sizes.append(int(match.group(1)))
+                output = done.stdout
+                self.assertEqual(sum(sizes), len(output))
+                self.assertLessEqual(max(sizes), 4096)
+                self.assertLessEqual(len(sizes), 2 * -(-len(output) // 4096))
+                end = 0
+                for size in sizes:
+                    end += size
+                    self.assertEqual(output[end - 1:end], b"\n", "a write ends within a line")
+
+
 def main():
-    global BINARY, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM
+    global BINARY, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE
     argv = sys.argv[1:]
     if "--" in argv:
         argv, WRAPPER = argv[:argv.index("--")], argv[argv.index("--") + 1:]
@@ -272,11 +372,13 @@ def main():
                         help="whose command-line limits to keep (default: windows for a .exe)")
     parser.add_argument("--longest-argument", type=int, help="the longest argument to pass, in bytes")
     parser.add_argument("--command-line", type=int, help="the longest command line to pass, in bytes")
+    parser.add_argument("--strace", help="strace, to check the sizes of the command's writes (native builds)")
     options, rest = parser.parse_known_args(argv)
     BINARY = os.path.abspath(options.binary)
     PLATFORM = options.platform or ("windows" if BINARY.lower().endswith(".exe") else "posix")
     LONGEST_ARGUMENT = options.longest_argument or LIMITS[PLATFORM][0]
     COMMAND_LINE = options.command_line or LIMITS[PLATFORM][1]
+    STRACE = options.strace or ""
     if WRAPPER:
         # An emulator may set itself up at its first start, and say so.
         subprocess.run(WRAPPER + [BINARY], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

@@ -54,31 +54,33 @@ def least_stack_kib(program, args, expected):
     return high
 
 
+# The arguments of each set, and the lines they must give. Mapped addresses
+# of 24 bytes each on the stack, with their terminator and pointer: the
+# longest IPv6 line for each, so the line block fills fastest.
+MAPPED = "::ffff:255.255.255.255"
+LINE_MAPPED = b"F." * 12 + b"0." * 20 + b"IP6.ARPA\n"
 ARGUMENT_SETS = {
-    "no arguments": [],
-    "two arguments": ["2001:db8::1", "192.0.2.1"],
-    "2,000 arguments": ["2001:db8::1", "192.0.2.1"] * 1000,
-    "20,000 arguments": ["2001:db8::1", "192.0.2.1"] * 10000,
+    "no arguments": ([], b""),
+    "two arguments": (["2001:db8::1", "192.0.2.1"], LINE_2001_DB8_1 + LINE_192_0_2_1),
+    "300 mapped": ([MAPPED] * 300, LINE_MAPPED * 300),
+    "2,000 mapped": ([MAPPED] * 2000, LINE_MAPPED * 2000),
+    "20,000 arguments": (["2001:db8::1", "192.0.2.1"] * 10000, (LINE_2001_DB8_1 + LINE_192_0_2_1) * 10000),
 }
 
 
-def expected_output(args):
-    return (LINE_2001_DB8_1 + LINE_192_0_2_1) * (len(args) // 2)
-
-
-def measure(args):
-    return (least_stack_kib(BINARY, args, expected_output(args)), least_stack_kib(FLOOR, args, b""))
+def measure(args, expected):
+    return least_stack_kib(BINARY, args, expected), least_stack_kib(FLOOR, args, b"")
 
 
 class Stack(unittest.TestCase):
     def test_runs_under_a_32_kib_limit(self):
-        args = ARGUMENT_SETS["two arguments"]
-        self.assertEqual(run(BINARY, args, 32), (0, expected_output(args)))
+        args, expected = ARGUMENT_SETS["two arguments"]
+        self.assertEqual(run(BINARY, args, 32), (0, expected))
 
     def test_at_most_16_kib_beyond_the_floor(self):
-        for name, args in ARGUMENT_SETS.items():
+        for name, (args, expected) in ARGUMENT_SETS.items():
             with self.subTest(name):
-                ours, floor = measure(args)
+                ours, floor = measure(args, expected)
                 print("%s: revptr needs %d KiB, the do-nothing program %d KiB" % (name, ours, floor))
                 self.assertLessEqual(ours - floor, MARGIN_KIB)
 
@@ -92,8 +94,8 @@ def main():
     options, rest = parser.parse_known_args()
     BINARY, FLOOR = options.binary, options.floor
     if options.report:
-        for name, args in ARGUMENT_SETS.items():
-            ours, floor = measure(args)
+        for name, (args, expected) in ARGUMENT_SETS.items():
+            ours, floor = measure(args, expected)
             print("%-17s revptr %5d KiB   do-nothing %5d KiB   difference %+d KiB" % (name, ours, floor, ours - floor))
         return
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
