@@ -5,8 +5,10 @@ what it prints with what the page shows.
     docs_test.py --binary PATH README.md docs/revptr.1 [-- WRAPPER ARGS...]
 
 An example is a line that starts with "$ " in a ```console block (Markdown)
-or between .EX and .EE (man page); the lines after it, up to the next
-command or the block's end, are its output, standard error included. The
+or between .EX and .EE (man page), with the lines that start with "> "
+right after it, which continue it as a shell's second prompt does; the
+lines after those, up to the next command or the block's end, are its
+output, standard error included. The
 commands of one page run in order, by sh, in one scratch folder, with
 `revptr` on the PATH standing for the build under test (through the
 wrapper, an emulator, when one is given). Each command must end with status
@@ -44,6 +46,8 @@ def examples(block):
     for line in block.splitlines():
         if line.startswith("$ "):
             pairs.append([line[2:], ""])
+        elif line.startswith("> ") and pairs and pairs[-1][1] == "":
+            pairs[-1][0] += "\n" + line[2:]
         elif pairs:
             pairs[-1][1] += line + "\n"
         else:
