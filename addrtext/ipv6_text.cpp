@@ -10,7 +10,6 @@
 // No zone ("%eth0"), no prefix length ("/64"), no brackets, no white space.
 // A group of five digits is refused even when its value fits (00001).
 
-#include <climits>
 #include <cstring>
 
 #include "parsers.h"
@@ -18,73 +17,42 @@
 namespace addrtext {
 namespace {
 
-// What each byte is to the scan: a hexadecimal digit's value (0 to 15), or
-// one of the classes below. Built from the digit strings, so it holds for any
-// character set.
-enum : unsigned char { kColon = 16, kEnd = 17, kDot = 18, kOther = 19 };
-
-struct ByteClasses {
-    unsigned char of[UCHAR_MAX + 1];
-};
-
-constexpr ByteClasses make_byte_classes() {
-    ByteClasses classes{};
-    for (unsigned char& c : classes.of) {
-        c = kOther;
-    }
-    const char lower[] = "0123456789abcdef";
-    const char upper[] = "0123456789ABCDEF";
-    for (unsigned char i = 0; i < 16; ++i) {
-        classes.of[static_cast<unsigned char>(lower[i])] = i;
-        classes.of[static_cast<unsigned char>(upper[i])] = i;
-    }
-    classes.of[static_cast<unsigned char>(':')] = kColon;
-    classes.of[static_cast<unsigned char>('.')] = kDot;
-    classes.of[0] = kEnd;
-    return classes;
-}
-
-constexpr ByteClasses kByteClasses = make_byte_classes();
-
-inline unsigned class_of(char c) {
-    return kByteClasses.of[static_cast<unsigned char>(c)];
-}
-
 // Reads the hexadecimal digits of one group at p, at most four, straight
 // through: their value goes to group, and the result is their count, or 5
 // when a fifth digit follows (00001). A byte is read only when the one
 // before it was a digit, so nothing is read past the terminator or the byte
 // that ends the group.
-inline int read_group(const char* p, unsigned& group) {
-    unsigned digit = class_of(p[0]);
+template <class Text>
+inline int read_group(Text text, const char* p, unsigned& group) {
+    unsigned digit = text.class_at(p);
     if (digit > 15) {
         return 0;
     }
     group = digit;
-    if ((digit = class_of(p[1])) > 15) {
+    if ((digit = text.class_at(p + 1)) > 15) {
         return 1;
     }
     group = group << 4 | digit;
-    if ((digit = class_of(p[2])) > 15) {
+    if ((digit = text.class_at(p + 2)) > 15) {
         return 2;
     }
     group = group << 4 | digit;
-    if ((digit = class_of(p[3])) > 15) {
+    if ((digit = text.class_at(p + 3)) > 15) {
         return 3;
     }
     group = group << 4 | digit;
-    return class_of(p[4]) > 15 ? 4 : 5;
+    return text.class_at(p + 4) > 15 ? 4 : 5;
 }
 
 }  // namespace
 
-int parse_ipv6_text(const char* text, unsigned char* out) {
+template <class Text>
+int parse_ipv6_text(Text text, const char* p, unsigned char* out, int accepted) {
     unsigned char scratch[16] = {};
     unsigned char* fill = scratch;  // where the next group goes
     unsigned char* gap = nullptr;   // fill at the "::", if one was read
-    const char* p = text;
-    if (p[0] == ':') {
-        if (p[1] != ':') {
+    if (text.byte_at(p) == static_cast<unsigned char>(':')) {
+        if (text.byte_at(p + 1) != static_cast<unsigned char>(':')) {
             return 0;  // :1, and the lone ":"
         }
         gap = scratch;
@@ -94,9 +62,9 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
     for (;;) {
         const char* const group_start = p;  // where an IPv4 tail would begin
         unsigned group = 0;
-        const int digits = read_group(p, group);
+        const int digits = read_group(text, p, group);
         p += digits;
-        const unsigned stop = digits > 4 ? unsigned{kOther} : class_of(*p);
+        const unsigned stop = digits > 4 ? unsigned{kOther} : text.class_at(p);
         if (stop <= kEnd && digits > 0) {  // the group ends at a colon or the terminator
             if (fill > scratch + 14) {
                 return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
@@ -124,7 +92,7 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
             }
             // The dotted-quad parser reads the tail to the terminator and
             // refuses anything after it (::1.2.3.4:5).
-            if (parse_dotted_quad(group_start, fill) != 1) {
+            if (parse_dotted_quad(text, group_start, fill, 1) != 1) {
                 return 0;  // ::1.2.3, ::01.2.3.4, ::1a.2.3.4
             }
             fill += 4;
@@ -146,7 +114,10 @@ int parse_ipv6_text(const char* text, unsigned char* out) {
         return 0;  // 1:2, and the empty text
     }
     std::memcpy(out, scratch, sizeof scratch);
-    return 1;
+    return accepted;
 }
+
+template int parse_ipv6_text(TerminatedText, const char*, unsigned char*, int);
+template int parse_ipv6_text(BoundedText, const char*, unsigned char*, int);
 
 }  // namespace addrtext

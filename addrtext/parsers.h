@@ -1,6 +1,15 @@
-// The two text parsers behind parse_address(). Internal to the library.
+// The parsers behind the public entries. Internal to the library.
+//
+// Each parser is written once, over a Text that says where its text ends:
+// at a NUL terminator (TerminatedText), or after a length (BoundedText), in
+// which case a NUL byte inside the text is just a byte that no form holds.
+// A parser asks for a byte only when the ones before it belong to the form,
+// so neither reads past the end of its text or past the byte that refuses.
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
+
+#include <climits>
+#include <cstddef>
 
 // For the small readers that each parser runs several times in a row: the
 // steps are meant to run straight through, whatever a compiler's inlining
@@ -13,13 +22,112 @@
 
 namespace addrtext {
 
-// Reads a whole text as an IPv4 dotted quad. On 1 the four bytes are stored
-// at out[0..3]; on 0 nothing is written.
-int parse_dotted_quad(const char* text, unsigned char* out);
+// What each byte is to a scan: a hexadecimal digit's value (0 to 15), or one
+// of the classes below. Built from the digit strings, so it holds for any
+// character set.
+enum : unsigned char { kColon = 16, kEnd = 17, kDot = 18, kOther = 19 };
 
-// Reads a whole text as an IPv6 address. On 1 the sixteen bytes are stored at
-// out[0..15]; on 0 nothing is written.
-int parse_ipv6_text(const char* text, unsigned char* out);
+struct ByteClasses {
+    unsigned char of[UCHAR_MAX + 1];
+};
+
+constexpr ByteClasses make_byte_classes(unsigned char nul) {
+    ByteClasses classes{};
+    for (unsigned char& c : classes.of) {
+        c = kOther;
+    }
+    const char lower[] = "0123456789abcdef";
+    const char upper[] = "0123456789ABCDEF";
+    for (unsigned char i = 0; i < 16; ++i) {
+        classes.of[static_cast<unsigned char>(lower[i])] = i;
+        classes.of[static_cast<unsigned char>(upper[i])] = i;
+    }
+    classes.of[static_cast<unsigned char>(':')] = kColon;
+    classes.of[static_cast<unsigned char>('.')] = kDot;
+    classes.of[0] = nul;
+    return classes;
+}
+
+// The value of a decimal digit, or 10 and above for any other byte. The
+// digits are contiguous in every character set.
+inline unsigned decimal_value(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
+
+// A text that ends at its NUL terminator.
+struct TerminatedText {
+    static constexpr ByteClasses kClasses = make_byte_classes(kEnd);
+
+    unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
+    unsigned decimal_at(const char* p) const { return decimal_value(*p); }
+    // The byte at p as 0 to 255; the terminator, 0, is a byte no form holds.
+    unsigned byte_at(const char* p) const { return static_cast<unsigned char>(*p); }
+    bool at_end(const char* p) const { return *p == '\0'; }
+};
+
+// A text of a given length, whose end is never read.
+struct BoundedText {
+    static constexpr ByteClasses kClasses = make_byte_classes(kOther);
+    static constexpr unsigned kNoByte = UCHAR_MAX + 1;
+
+    const char* end;
+
+    unsigned class_at(const char* p) const {
+        return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kEnd};
+    }
+    unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
+    unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
+    bool at_end(const char* p) const { return p == end; }
+};
+
+// Reads one part of a dotted quad at p (0 to 255, no leading zero) straight
+// through, and moves p past it. A byte is read only when the one before it
+// was a digit, so a refusal reads nothing past the byte that refuses.
+template <class Text>
+ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
+    unsigned digit = text.decimal_at(p);
+    if (digit > 9) {
+        return false;  // .1.2.3.4, 1..2.3, 1.2.3.-4, and the empty text
+    }
+    unsigned value = digit;
+    if ((digit = text.decimal_at(p + 1)) <= 9) {
+        if (value == 0) {
+            return false;  // 01.2.3.4: a part that starts with 0 is that 0
+        }
+        value = value * 10 + digit;
+        if ((digit = text.decimal_at(p + 2)) <= 9) {
+            value = value * 10 + digit;
+            if (value > 255 || text.decimal_at(p + 3) <= 9) {
+                return false;  // 256.1.1.1; 1234.1.1.1, since four digits make 1000 or more
+            }
+            ++p;
+        }
+        ++p;
+    }
+    ++p;
+    part = static_cast<unsigned char>(value);
+    return true;
+}
+
+
+// Reads a whole text as an IPv4 dotted quad. When it is one, stores the four
+// bytes at out[0..3] and returns accepted; otherwise returns 0 and writes
+// nothing. (The caller's own result as accepted, 1 or a family, lets the
+// call be its last step.)
+template <class Text>
+int parse_dotted_quad(Text text, const char* p, unsigned char* out, int accepted);
+
+// Reads a whole text as an IPv6 address. When it is one, stores the sixteen
+// bytes at out[0..15] and returns accepted; otherwise returns 0 and writes
+// nothing.
+template <class Text>
+int parse_ipv6_text(Text text, const char* p, unsigned char* out, int accepted);
+
+// Reads a whole text as a reverse-mapping name. Returns AF_INET6 with the
+// sixteen bytes at out[0..15], AF_INET with the four at out[0..3], or 0
+// with nothing written.
+template <class Text>
+int parse_reverse_name(Text text, const char* p, unsigned char* out);
 
 }  // namespace addrtext
 

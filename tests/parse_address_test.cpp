@@ -1,10 +1,13 @@
-// parse_address() on tables of accepted and refused texts, for both families.
+// parse_address(), its bounded form and parse_any() on tables of accepted
+// and refused texts, for both families.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "addrtext.h"
 #include "reference.h"
@@ -13,6 +16,9 @@ namespace {
 
 using addrtext::AddressBuffer;
 using addrtext::parse_address;
+using addrtext::parse_address_n;
+using addrtext::parse_any;
+using addrtext::parse_any_n;
 
 // "0001 00ff" -> 00 01 00 ff; spaces are for the reader only.
 template <std::size_t N>
@@ -60,14 +66,23 @@ bool same(const AddressBuffer& a, const AddressBuffer& b) {
     return true;
 }
 
-// A parse that must refuse: result 0, buffer and errno as they were.
+// A parse that must refuse, NUL-terminated and bounded: result 0, buffer
+// and errno as they were.
 void expect_refused(int family, const std::string& text) {
     const AddressBuffer before = filled(0xA5);
     AddressBuffer buffer = before;
     errno = ERANGE;
     EXPECT_EQ(parse_address(family, text.c_str(), buffer), 0) << '"' << text << '"';
+    EXPECT_EQ(parse_address_n(family, text.data(), text.size(), buffer), 0) << '"' << text << '"';
     EXPECT_EQ(errno, ERANGE) << '"' << text << '"';
     EXPECT_TRUE(same(buffer, before)) << '"' << text << '"';
+}
+
+// The bounded entry reads only its length: the text followed by more text,
+// given the text's length, is still the text.
+int parse_bounded(int family, const std::string& text, AddressBuffer& buffer) {
+    const std::string followed = text + "1:.";
+    return parse_address_n(family, followed.data(), text.size(), buffer);
 }
 
 struct Ipv6Case {
@@ -180,6 +195,9 @@ TEST(ParseIpv6, AcceptsValidTexts) {
         ASSERT_EQ(parse_address(AF_INET6, row.text, second), 1);
         EXPECT_EQ(ipv6_of(first), expected);
         EXPECT_EQ(ipv6_of(second), expected);
+        AddressBuffer bounded = filled(0xA5);
+        ASSERT_EQ(parse_bounded(AF_INET6, row.text, bounded), 1);
+        EXPECT_EQ(ipv6_of(bounded), expected);
 
         reference::Ipv6Bytes slow{};
         EXPECT_TRUE(reference::parse_ipv6(row.text, slow));
@@ -268,6 +286,9 @@ TEST(ParseIpv4, AcceptsValidTextsAndKeepsBytes4To15) {
         for (std::size_t i = 4; i < 16; ++i) {
             EXPECT_EQ(buffer.bytes[i], 0xA5) << "byte " << i;
         }
+        AddressBuffer bounded = filled(0xA5);
+        ASSERT_EQ(parse_bounded(AF_INET, row.text, bounded), 1);
+        EXPECT_TRUE(same(bounded, buffer));
 
         reference::Ipv4Bytes slow{};
         EXPECT_TRUE(reference::parse_ipv4(row.text, slow));
@@ -310,7 +331,117 @@ TEST(ParseAddress, RefusesOtherFamiliesWithoutReadingTheText) {
         // A null text would crash any parse that looked at it.
         EXPECT_EQ(parse_address(family, nullptr, buffer), -1);
         EXPECT_EQ(errno, EAFNOSUPPORT);
+        errno = 0;
+        EXPECT_EQ(parse_address_n(family, nullptr, 8, buffer), -1);
+        EXPECT_EQ(errno, EAFNOSUPPORT);
         EXPECT_TRUE(same(buffer, before));
+    }
+}
+
+// The bounded entry takes a NUL within its length as a refused byte, and an
+// empty range as the empty text.
+TEST(ParseAddressN, RefusesANulWithinItsLength) {
+    const std::string nul(1, '\0');
+    for (const auto& [family, text] : std::initializer_list<std::pair<int, std::string>>{
+             {AF_INET6, "::1" + nul},
+             {AF_INET6, nul + "::1"},
+             {AF_INET6, "1::" + nul + "2"},
+             {AF_INET6, "::ffff:1.2.3.4" + nul},
+             {AF_INET6, "::ffff:1.2.3" + nul + "4"},
+             {AF_INET, "1.2.3.4" + nul},
+             {AF_INET, "1.2" + nul + ".3.4"},
+             {AF_INET, nul},
+             {AF_INET6, nul},
+             {AF_INET, ""},
+             {AF_INET6, ""}}) {
+        SCOPED_TRACE(family);
+        AddressBuffer buffer = filled(0xA5);
+        EXPECT_EQ(parse_address_n(family, text.data(), text.size(), buffer), 0);
+        EXPECT_EQ(parse_any_n(text.data(), text.size(), buffer), 0);
+        EXPECT_TRUE(same(buffer, filled(0xA5)));
+    }
+    AddressBuffer buffer = filled(0xA5);
+    EXPECT_EQ(parse_any_n(nullptr, 0, buffer), 0);
+}
+
+struct AnyCase {
+    const char* text;
+    int family;
+};
+
+// Texts whose family the one attempt of parse_any() must choose right.
+const AnyCase kAny[] = {
+    {"::1.2.3.4", AF_INET6},          // a dot within the first four bytes, yet IPv6
+    {"1::1.2.3.4", AF_INET6},         // the same after one group
+    {"::ffff:192.0.2.1", AF_INET6},   // IPv4-mapped is IPv6
+    {"1:2:3:4:5:6:1.2.3.4", AF_INET6},
+    {"1234::", AF_INET6},             // four digits, then a colon
+    {"123::", AF_INET6},
+    {"12::", AF_INET6},
+    {"1::", AF_INET6},
+    {"1.2.3.4", AF_INET},
+    {"12.34.56.78", AF_INET},
+    {"123.45.67.89", AF_INET},
+    {"0.0.0.0", AF_INET},
+    {"1234.1.1.1", 0},  // four digits before the dot: neither
+    {"1.2.3.4::", 0},   // begins as a dotted quad, then is neither
+    {"12.34::", 0},
+    {"1.2.3", 0},
+    {"", 0},
+    {"1", 0},
+    {"12", 0},
+    {"123", 0},
+    {"1234", 0},
+    {"a.b.c.d", 0},
+    {"::1 ", 0},
+};
+
+// What trying IPv6 first and then IPv4 gives, as the family and the bytes.
+int two_attempts(const std::string& text, AddressBuffer& buffer) {
+    if (parse_address(AF_INET6, text.c_str(), buffer) == 1) {
+        return AF_INET6;
+    }
+    return parse_address(AF_INET, text.c_str(), buffer) == 1 ? AF_INET : 0;
+}
+
+void expect_any_agrees(const std::string& text) {
+    SCOPED_TRACE('"' + text + '"');
+    AddressBuffer expected = filled(0xA5);
+    const int family = two_attempts(text, expected);
+    AddressBuffer terminated = filled(0xA5);
+    AddressBuffer bounded = filled(0xA5);
+    AddressBuffer from_c = filled(0xA5);
+    errno = ERANGE;
+    EXPECT_EQ(parse_any(text.c_str(), terminated), family);
+    const std::string followed = text + "1:.";
+    EXPECT_EQ(parse_any_n(followed.data(), text.size(), bounded), family);
+    EXPECT_EQ(addrtext_parse_any(text.c_str(), &from_c), family);
+    EXPECT_EQ(errno, ERANGE);
+    EXPECT_TRUE(same(terminated, expected));
+    EXPECT_TRUE(same(bounded, expected));
+    EXPECT_TRUE(same(from_c, expected));
+}
+
+TEST(ParseAny, ChoosesTheFamilyThatAccepts) {
+    for (const AnyCase& row : kAny) {
+        AddressBuffer buffer = filled(0xA5);
+        EXPECT_EQ(parse_any(row.text, buffer), row.family) << '"' << row.text << '"';
+        expect_any_agrees(row.text);
+    }
+}
+
+TEST(ParseAny, AgreesWithTwoAttemptsOnEveryRow) {
+    for (const Ipv6Case& row : kValidIpv6) {
+        expect_any_agrees(row.text);
+    }
+    for (const RefusedCase& row : kInvalidIpv6) {
+        expect_any_agrees(row.text);
+    }
+    for (const Ipv4Case& row : kValidIpv4) {
+        expect_any_agrees(row.text);
+    }
+    for (const RefusedCase& row : kInvalidIpv4) {
+        expect_any_agrees(row.text);
     }
 }
 

@@ -252,4 +252,34 @@ bool decode_ipv4_name(std::string_view line, Ipv4Bytes& out) {
     return parse_ipv4(parts[3] + "." + parts[2] + "." + parts[1] + "." + parts[0], out);
 }
 
+int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four) {
+    std::string text(name);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    std::vector<std::string> labels = split(text, '.');
+    for (std::string& label : labels) {
+        for (char& c : label) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+    }
+    const std::size_t n = labels.size();
+    if (n == 34 && labels[32] == "IP6" && labels[33] == "ARPA") {
+        std::string line;
+        for (std::size_t i = 0; i < 32; ++i) {
+            if (labels[i].size() != 1) {
+                return 0;
+            }
+            line += labels[i] + ".";
+        }
+        return decode_ipv6_name(line + "IP6.ARPA\n", six) ? 6 : 0;
+    }
+    if (n == 6 && labels[4] == "IN-ADDR" && labels[5] == "ARPA") {
+        return parse_ipv4(labels[3] + "." + labels[2] + "." + labels[1] + "." + labels[0], four) ? 4 : 0;
+    }
+    return 0;
+}
+
 }  // namespace reference

@@ -41,6 +41,11 @@ std::string ipv4_name(const Ipv4Bytes& bytes);
 bool decode_ipv6_name(std::string_view line, Ipv6Bytes& out);
 bool decode_ipv4_name(std::string_view line, Ipv4Bytes& out);
 
+// Reads any reverse-mapping name as the library's grammar allows it: the
+// labels and suffix in either case, at most one final root dot. Returns 6
+// with six set, 4 with four set, or 0.
+int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four);
+
 }  // namespace reference
 
 #endif
