@@ -119,31 +119,60 @@ std::size_t put_ipv4_name(const unsigned char* bytes, char* name, std::size_t si
     return static_cast<std::size_t>(out - name) + sizeof kIpv4Suffix - 1;
 }
 
-// Reads the suffix, given in lower and in upper case, at p, then at most one
-// root dot, and the end of the text.
-template <class Text>
-bool read_suffix(Text text, const char* p, const char* lower, const char* upper) {
-    for (; *lower != '\0'; ++lower, ++upper, ++p) {
-        const unsigned c = text.byte_at(p);
-        if (c != static_cast<unsigned char>(*lower) && c != static_cast<unsigned char>(*upper)) {
-            return false;  // IP6.INT, IN-ADDR.ARPA.COM, "IP6.ARPA "
+// For every byte, the same byte with an ASCII lowercase letter made
+// uppercase; built from the letter strings, for any character set.
+struct Uppercase {
+    unsigned char of[256];
+};
+
+constexpr Uppercase make_uppercase() {
+    Uppercase table{};
+    for (unsigned c = 0; c < 256; ++c) {
+        table.of[c] = static_cast<unsigned char>(c);
+    }
+    const char lower[] = "abcdefghijklmnopqrstuvwxyz";
+    const char upper[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (unsigned i = 0; i < 26; ++i) {
+        table.of[static_cast<unsigned char>(lower[i])] = static_cast<unsigned char>(upper[i]);
+    }
+    return table;
+}
+
+constexpr Uppercase kUppercase = make_uppercase();
+
+// Reads the suffix (given in uppercase) in either case at p, then at most
+// one root dot, and the end of the text.
+template <class Text, std::size_t N>
+ADDRTEXT_INLINE bool read_suffix(Text text, const char* p, const char (&suffix)[N]) {
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        const unsigned c = text.byte_at(p + i);
+        if (c > 255 || kUppercase.of[c] != static_cast<unsigned char>(suffix[i])) {
+            return false;  // IP6.INT, IN-ADDR.ARPX, "IP6.ARPA" cut short
         }
     }
+    p += N - 1;
     if (text.byte_at(p) == static_cast<unsigned char>('.')) {
         ++p;
     }
-    return text.at_end(p);  // IP6.ARPA.., IP6.ARPA.x
+    return text.at_end(p);  // IP6.ARPA.., IP6.ARPA.COM, "IP6.ARPA "
 }
 
-// Reads one nibble label, a hexadecimal digit and a dot, at p into its place
-// in the 16 bytes: label i is nibble i counted from the least significant.
+// Reads one nibble label, a hexadecimal digit and a dot, at p.
 template <class Text>
-ADDRTEXT_INLINE bool read_nibble(Text text, const char* p, int i, unsigned char* bytes) {
-    const unsigned nibble = text.class_at(p);
-    if (nibble > 15 || text.byte_at(p + 1) != static_cast<unsigned char>('.')) {
-        return false;  // G.0..., 10.0..., .0...
+ADDRTEXT_INLINE bool read_nibble(Text text, const char* p, unsigned& nibble) {
+    nibble = text.class_at(p);
+    return nibble <= 15 && text.byte_at(p + 1) == static_cast<unsigned char>('.');  // G.0..., 10.0..., .0...
+}
+
+// Reads two nibble labels at p, the low nibble first, as one byte.
+template <class Text>
+ADDRTEXT_INLINE bool read_label_pair(Text text, const char* p, unsigned char& byte) {
+    unsigned low;
+    unsigned high;
+    if (!read_nibble(text, p, low) || !read_nibble(text, p + 2, high)) {
+        return false;
     }
-    bytes[15 - i / 2] = static_cast<unsigned char>(bytes[15 - i / 2] | nibble << (4 * (i & 1)));
+    byte = static_cast<unsigned char>(high << 4 | low);
     return true;
 }
 
@@ -151,17 +180,18 @@ ADDRTEXT_INLINE bool read_nibble(Text text, const char* p, int i, unsigned char*
 
 template <class Text>
 int parse_reverse_name(Text text, const char* p, unsigned char* out) {
-    unsigned char scratch[16] = {};  // the IPv6 address
-    unsigned char quad[4];           // the IPv4 address
+    unsigned char scratch[16];  // the IPv6 address
+    unsigned char quad[4];      // the IPv4 address
     // The first four labels may be either name's: nibbles, or the octets of
     // an IPv4 name. Each reading goes on while it still may hold.
+    unsigned nibbles[4];
     bool ipv6 = true;
     bool ipv4 = true;
     for (int i = 0; i < 4; ++i) {
         const char* after_part = p;
         ipv4 = ipv4 && read_part(text, after_part, quad[3 - i]) &&
                text.byte_at(after_part) == static_cast<unsigned char>('.');
-        ipv6 = ipv6 && read_nibble(text, p, i, scratch);
+        ipv6 = ipv6 && read_nibble(text, p, nibbles[i]);
         if (!ipv6 && !ipv4) {
             return 0;  // 1a.0..., 256.1.1.1.IN-ADDR.ARPA, 01.2.3.4.IN-ADDR.ARPA, the empty name
         }
@@ -170,18 +200,20 @@ int parse_reverse_name(Text text, const char* p, unsigned char* out) {
     // A fifth label that is a digit goes on with an IPv6 name; any other
     // byte must begin the IPv4 suffix.
     if (!ipv6 || text.class_at(p) > 15) {
-        if (!ipv4 || !read_suffix(text, p, "in-addr.arpa", "IN-ADDR.ARPA")) {
+        if (!ipv4 || !read_suffix(text, p, "IN-ADDR.ARPA")) {
             return 0;  // 1.2.3.4.IP6.ARPA, 4.3.2.1.IN-ADDR.ARPA.ARPA
         }
         std::memcpy(out, quad, sizeof quad);
         return AF_INET;
     }
-    for (int i = 4; i < 32; ++i, p += 2) {
-        if (!read_nibble(text, p, i, scratch)) {
+    scratch[15] = static_cast<unsigned char>(nibbles[1] << 4 | nibbles[0]);
+    scratch[14] = static_cast<unsigned char>(nibbles[3] << 4 | nibbles[2]);
+    for (int byte = 13; byte >= 0; --byte, p += 4) {
+        if (!read_label_pair(text, p, scratch[byte])) {
             return 0;  // 8.B.D.0.1.0.0.2.IP6.ARPA: a zone, not an address
         }
     }
-    if (!read_suffix(text, p, "ip6.arpa", "IP6.ARPA")) {
+    if (!read_suffix(text, p, "IP6.ARPA")) {
         return 0;  // a 33rd label, IP6.INT
     }
     std::memcpy(out, scratch, sizeof scratch);

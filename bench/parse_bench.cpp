@@ -6,7 +6,6 @@
 #include <string>
 
 #include "addrtext.h"
-#include "reverse_name.h"
 
 namespace {
 
@@ -42,13 +41,28 @@ void parse(benchmark::State& state, const Shape& shape) {
     }
 }
 
-void format(benchmark::State& state, std::size_t (*format_name)(const addrtext::AddressBuffer&, char*),
-            int family, const char* text) {
+void parse_any(benchmark::State& state, const Shape& shape) {
+    addrtext::AddressBuffer buffer{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(addrtext::parse_any_n(shape.text.data(), shape.text.size(), buffer));
+        benchmark::ClobberMemory();
+    }
+}
+
+void format(benchmark::State& state, int family, const char* text) {
     addrtext::AddressBuffer address{};
     addrtext::parse_address(family, text, address);
-    char line[revptr::kNameMaxLength];
+    char name[ADDRTEXT_REVERSE_NAME_SIZE];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format_name(address, line));
+        benchmark::DoNotOptimize(addrtext::reverse_name(family, address, name, sizeof name));
+        benchmark::ClobberMemory();
+    }
+}
+
+void parse_name(benchmark::State& state, const char* name) {
+    addrtext::AddressBuffer address{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(addrtext::parse_reverse_name(name, address));
         benchmark::ClobberMemory();
     }
 }
@@ -57,9 +71,14 @@ const bool registered = [] {
     for (const Shape& shape : kShapes) {
         benchmark::RegisterBenchmark((std::string("parse/") + shape.name).c_str(), parse, shape);
     }
-    benchmark::RegisterBenchmark("format/ipv6", format, revptr::format_ipv6_name, AF_INET6,
-                                 "2001:db8:85a3::8a2e:370:7334");
-    benchmark::RegisterBenchmark("format/ipv4", format, revptr::format_ipv4_name, AF_INET, "192.0.2.128");
+    for (const Shape& shape : kShapes) {
+        benchmark::RegisterBenchmark((std::string("parse_any_n/") + shape.name).c_str(), parse_any, shape);
+    }
+    benchmark::RegisterBenchmark("reverse_name/ipv6", format, AF_INET6, "2001:db8:85a3::8a2e:370:7334");
+    benchmark::RegisterBenchmark("reverse_name/ipv4", format, AF_INET, "192.0.2.128");
+    benchmark::RegisterBenchmark("parse_reverse_name/ipv6", parse_name,
+                                 "4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA");
+    benchmark::RegisterBenchmark("parse_reverse_name/ipv4", parse_name, "128.2.0.192.IN-ADDR.ARPA");
     return true;
 }();
 

@@ -3,7 +3,9 @@
 //
 // Each text is checked on its result, on the bytes of an acceptance, on a
 // buffer left untouched by a refusal (and bytes 4 to 15 by any AF_INET
-// parse), and on errno. The lengths suit a test run; a longer run is
+// parse), and on errno; parse_address_n() on the text's bytes must give the
+// same, and parse_any() must give the family that IPv6 first and then IPv4
+// gives. The lengths suit a test run; a longer run is
 //   REVPTR_EXHAUSTIVE_LENGTH=11 unit_tests --gtest_filter='Exhaustive.*'
 // which spreads the texts over REVPTR_EXHAUSTIVE_THREADS threads (default:
 // every core) and prints the counts per length.
@@ -77,6 +79,21 @@ std::string disagreement(int family, const std::string& text, bool& accepted) {
         if (in_result ? buffer.bytes[i] != expected[i] : buffer.bytes[i] != kFill) {
             return "byte " + std::to_string(i) + (in_result ? " differs" : " was written");
         }
+    }
+    AddressBuffer bounded;
+    std::memset(bounded.bytes, kFill, sizeof bounded.bytes);
+    if (addrtext::parse_address_n(family, text.data(), text.size(), bounded) != result ||
+        std::memcmp(bounded.bytes, buffer.bytes, sizeof buffer.bytes) != 0) {
+        return "parse_address_n differs";
+    }
+    // The other family's answer, for parse_any().
+    reference::Ipv4Bytes four;
+    reference::Ipv6Bytes six;
+    const bool is_six = family == AF_INET6 ? accepted : reference::parse_ipv6(text, six);
+    const bool is_four = family == AF_INET ? accepted : !is_six && reference::parse_ipv4(text, four);
+    const int any = addrtext::parse_any(text.c_str(), bounded);
+    if (any != (is_six ? AF_INET6 : is_four ? AF_INET : 0)) {
+        return "parse_any gives " + std::to_string(any);
     }
     return {};
 }
