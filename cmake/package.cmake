@@ -9,8 +9,10 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)
 
-# The tarball holds both halves in one tree; each .deb holds one.
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+# The tarball holds both halves in one tree (cmake/package_time.cmake); each
+# .deb holds one. Both install by component, so that each has the copyright
+# and changelog files.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # <package>_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SOURCE revptr)

@@ -1,4 +1,8 @@
 # Read by cpack for each generator.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   # Each package's description has its own synopsis as its first line; CPack
   # would put the project's one summary before both.

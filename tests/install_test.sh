@@ -8,14 +8,17 @@ work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/revptr share/man/man1/revptr.1.gz include/addrtext.h \
-            share/doc/revptr/copyright share/doc/revptr/changelog.gz \
-            share/doc/libaddrtext-dev/copyright share/doc/libaddrtext-dev/changelog.gz; do
+for file in bin/revptr share/man/man1/revptr.1.gz share/man/man3/addrtext.3.gz include/addrtext.h; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 for name in libaddrtext.a addrtextConfig.cmake addrtext.pc; do
   find "$prefix" -name "$name" | grep -c . >/dev/null || { echo "not installed: $name"; exit 1; }
 done
+# A distribution makes these itself: only this project's packages hold them.
+if [ -e "$prefix/share/doc" ]; then echo "share/doc installed:"; find "$prefix/share/doc"; exit 1; fi
+# The pkg-config file names the prefix of this install, as an absolute path.
+pc=$(find "$prefix" -name addrtext.pc)
+grep -qx "prefix=$prefix" "$pc" || { echo "addrtext.pc:"; cat "$pc"; exit 1; }
 # The package asks a consumer for no C++ standard: the header needs none.
 if grep -q cxx_std "$(find "$prefix" -name addrtextTargets.cmake)"; then
   echo "the CMake package asks consumers for a C++ standard"; exit 1

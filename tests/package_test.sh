@@ -48,6 +48,7 @@ has "$dev_deb" "usr/lib/$multiarch/pkgconfig/addrtext.pc"
 has "$dev_deb" "usr/lib/$multiarch/cmake/addrtext/addrtextConfig.cmake"
 has "$dev_deb" usr/share/doc/libaddrtext-dev/copyright
 has "$dev_deb" usr/share/doc/libaddrtext-dev/changelog.gz
+has "$dev_deb" usr/share/man/man3/addrtext.3.gz
 lacks "$dev_deb" bin/revptr
 
 # Without dpkg-shlibdeps: a PATH of links to every program but that one.
@@ -74,8 +75,18 @@ dpkg-deb -x "$command_deb" "$work/deb"
 run_packaged "$work/deb/usr/bin/revptr"
 zcat "$work/deb/usr/share/man/man1/revptr.1.gz" | grep -c '^\.TH REVPTR 1' >/dev/null
 
+# The packaged .pc names /usr, which pkg-config then leaves out of the flags.
+dpkg-deb -x "$dev_deb" "$work/dev"
+pc=$work/dev/usr/lib/$multiarch/pkgconfig/addrtext.pc
+grep -qx 'prefix=/usr' "$pc" || { echo "the packaged addrtext.pc:"; cat "$pc"; exit 1; }
+
 mkdir "$work/tgz" && tar -xzf "$tgz" -C "$work/tgz"
 run_packaged "$(find "$work/tgz" -path '*/bin/revptr')"
 find "$work/tgz" -name addrtext.h | grep -c . >/dev/null
-find "$work/tgz" -path '*/doc/revptr/copyright' | grep -c . >/dev/null
+for doc in doc/revptr/copyright doc/libaddrtext-dev/copyright man3/addrtext.3.gz; do
+  find "$work/tgz" -path "*/$doc" | grep -c . >/dev/null || { echo "the tarball lacks $doc"; exit 1; }
+done
+# A tarball may be unpacked anywhere: its .pc finds the prefix from where it lies.
+grep -qx 'prefix=${pcfiledir}/../../..' "$(find "$work/tgz" -name addrtext.pc)" ||
+  { echo "the tarball's addrtext.pc:"; cat "$(find "$work/tgz" -name addrtext.pc)"; exit 1; }
 echo "packages: $(basename "$command_deb") $(basename "$dev_deb") $(basename "$tgz")"
