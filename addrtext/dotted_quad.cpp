@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "addrtext.h"
 #include "parsers.h"
 
 namespace addrtext {
@@ -24,8 +25,8 @@ inline bool read_dot(Text text, const char*& p) {
 
 }  // namespace
 
-template <class Text>
-int parse_dotted_quad(Text text, const char* p, unsigned char* out, int accepted) {
+template <class Text, int accepted>
+int parse_dotted_quad(Text text, const char* p, unsigned char* out) {
     unsigned char quad[4];
     if (!read_part(text, p, quad[0]) || !read_dot(text, p) || !read_part(text, p, quad[1]) ||
         !read_dot(text, p) || !read_part(text, p, quad[2]) || !read_dot(text, p) ||
@@ -39,7 +40,9 @@ int parse_dotted_quad(Text text, const char* p, unsigned char* out, int accepted
     return accepted;
 }
 
-template int parse_dotted_quad(TerminatedText, const char*, unsigned char*, int);
-template int parse_dotted_quad(BoundedText, const char*, unsigned char*, int);
+template int parse_dotted_quad<TerminatedText, 1>(TerminatedText, const char*, unsigned char*);
+template int parse_dotted_quad<BoundedText, 1>(BoundedText, const char*, unsigned char*);
+template int parse_dotted_quad<TerminatedText, AF_INET>(TerminatedText, const char*, unsigned char*);
+template int parse_dotted_quad<BoundedText, AF_INET>(BoundedText, const char*, unsigned char*);
 
 }  // namespace addrtext

@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "addrtext.h"
 #include "parsers.h"
 
 namespace addrtext {
@@ -46,9 +47,9 @@ inline int read_group(Text text, const char* p, unsigned& group) {
 
 }  // namespace
 
-template <class Text>
-int parse_ipv6_text(Text text, const char* p, unsigned char* out, int accepted) {
-    unsigned char scratch[16] = {};
+template <class Text, int accepted>
+int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
+    unsigned char scratch[16];
     unsigned char* fill = scratch;  // where the next group goes
     unsigned char* gap = nullptr;   // fill at the "::", if one was read
     if (text.byte_at(p) == static_cast<unsigned char>(':')) {
@@ -92,7 +93,7 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out, int accepted) 
             }
             // The dotted-quad parser reads the tail to the terminator and
             // refuses anything after it (::1.2.3.4:5).
-            if (parse_dotted_quad(text, group_start, fill, 1) != 1) {
+            if (parse_dotted_quad<Text, 1>(text, group_start, fill) != 1) {
                 return 0;  // ::1.2.3, ::01.2.3.4, ::1a.2.3.4
             }
             fill += 4;
@@ -117,7 +118,9 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out, int accepted) 
     return accepted;
 }
 
-template int parse_ipv6_text(TerminatedText, const char*, unsigned char*, int);
-template int parse_ipv6_text(BoundedText, const char*, unsigned char*, int);
+template int parse_ipv6_text<TerminatedText, 1>(TerminatedText, const char*, unsigned char*);
+template int parse_ipv6_text<BoundedText, 1>(BoundedText, const char*, unsigned char*);
+template int parse_ipv6_text<TerminatedText, AF_INET6>(TerminatedText, const char*, unsigned char*);
+template int parse_ipv6_text<BoundedText, AF_INET6>(BoundedText, const char*, unsigned char*);
 
 }  // namespace addrtext

@@ -7,10 +7,10 @@ namespace {
 template <class Text>
 int parse_family(int family, Text text, const char* p, AddressBuffer& buffer) {
     if (family == AF_INET) {
-        return parse_dotted_quad(text, p, buffer.bytes, 1);
+        return parse_dotted_quad<Text, 1>(text, p, buffer.bytes);
     }
     if (family == AF_INET6) {
-        return parse_ipv6_text(text, p, buffer.bytes, 1);
+        return parse_ipv6_text<Text, 1>(text, p, buffer.bytes);
     }
     errno = EAFNOSUPPORT;
     return -1;
@@ -29,9 +29,9 @@ int parse_either(Text text, const char* p, AddressBuffer& buffer) {
                        (text.decimal_at(p + 1) <= 9 &&
                         (text.byte_at(p + 2) == '.' || (text.decimal_at(p + 2) <= 9 && text.byte_at(p + 3) == '.'))));
     if (quad) {
-        return parse_dotted_quad(text, p, buffer.bytes, AF_INET);
+        return parse_dotted_quad<Text, AF_INET>(text, p, buffer.bytes);
     }
-    return parse_ipv6_text(text, p, buffer.bytes, AF_INET6);
+    return parse_ipv6_text<Text, AF_INET6>(text, p, buffer.bytes);
 }
 
 }  // namespace

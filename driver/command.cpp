@@ -44,7 +44,7 @@ int run(int argc, const char* const* argv, std::FILE* out) {
             hand_over();
             return 1;
         }
-        used += addrtext::reverse_name(family, address, lines + used, sizeof lines - used);
+        used += addrtext::reverse_name(family, address, lines + used, ADDRTEXT_REVERSE_NAME_SIZE);
         lines[used++] = '\n';
     }
     hand_over();
