@@ -49,7 +49,7 @@ inline int read_group(Text text, const char* p, unsigned& group) {
 
 template <class Text, int accepted>
 int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
-    unsigned char scratch[16];
+    unsigned char scratch[16] = {};  // zero, so that a "::" need only move
     unsigned char* fill = scratch;  // where the next group goes
     unsigned char* gap = nullptr;   // fill at the "::", if one was read
     if (text.byte_at(p) == static_cast<unsigned char>(':')) {
@@ -106,11 +106,17 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
         if (fill == scratch + 16) {
             return 0;  // 1::2:3:4:5:6:7:8: the "::" must stand for something
         }
-        // Move what followed the "::" to the end, then zero the gap it
-        // leaves. The two ranges may overlap.
-        const std::size_t after = static_cast<std::size_t>(fill - gap);
-        std::memmove(scratch + 16 - after, gap, after);
-        std::memset(gap, 0, static_cast<std::size_t>(scratch + 16 - fill));
+        // Move what followed the "::" to the end, one 2-byte group at a
+        // time (an IPv4 tail is two), the last first, clearing each once it
+        // is copied: what is left behind are the zeros the "::" stands for.
+        // The ranges may overlap, but a group and its new place do not: the
+        // "::" stands for at least one group.
+        for (unsigned char *from = fill, *to = scratch + 16; from != gap;) {
+            from -= 2;
+            to -= 2;
+            std::memcpy(to, from, 2);
+            std::memset(from, 0, 2);
+        }
     } else if (fill != scratch + 16) {
         return 0;  // 1:2, and the empty text
     }

@@ -2,8 +2,9 @@
 # Builds a parent project that takes this one in, both through FetchContent
 # and through add_subdirectory, with GoogleTest hidden. The parent gets the
 # addrtext::addrtext target and nothing else: no command, tests, install
-# rules or packages, and its cache keeps its own build type and no
-# BUILD_TESTING.
+# rules or packages, and its cache keeps its own build type and gains no
+# BUILD_TESTING, no REVPTR_ option or check result and no project version.
+# (REVPTR_SOURCE is the parent's own, the tree it takes in.)
 #   subproject_test.sh SOURCE_DIR CXX_COMPILER
 set -euo pipefail
 source=$1 compiler=$2
@@ -21,6 +22,10 @@ for fetch in ON OFF; do
   cache=$build/CMakeCache.txt
   grep -q '^CMAKE_BUILD_TYPE:STRING=$' "$cache" || { echo "the parent's build type changed"; exit 1; }
   if grep -q '^BUILD_TESTING:' "$cache"; then echo "BUILD_TESTING entered the parent's cache"; exit 1; fi
+  # The parent has no version and no options of this project's.
+  if grep -E '^(REVPTR_[A-Z_]*|CMAKE_PROJECT_VERSION[A-Z_]*):' "$cache" | grep -v '^REVPTR_SOURCE:'; then
+    echo "entries of this project's in the parent's cache"; exit 1
+  fi
   built=$(find "$build" -type f \( -name revptr -o -name 'unit_tests*' -o -name '*_test' \))
   [ -z "$built" ] || { printf 'built beyond the library:\n%s\n' "$built"; exit 1; }
   [ ! -e "$build/CPackConfig.cmake" ] || { echo "CPack configured in the parent"; exit 1; }
