@@ -55,7 +55,8 @@ def command(args):
 def run(args, **options):
     """Runs revptr with the arguments; returns (status, stdout bytes)."""
     options.setdefault("stdout", subprocess.PIPE)
-    done = subprocess.run(command(args), stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT, **options)
+    options.setdefault("env", ENVIRONMENT)
+    done = subprocess.run(command(args), stderr=subprocess.PIPE, timeout=TIMEOUT, **options)
     assert done.stderr == b"", done.stderr[:2000]
     return done.returncode, done.stdout
 
@@ -168,17 +169,25 @@ class OutputErrors(unittest.TestCase):
             # one, 1, may become its channel to wineserver.
             self.skipTest("a closed descriptor 1 may be taken by wine itself")
 
+    # A library preloaded into every program (libfaketime under reprotest,
+    # say) may open a file at start-up, and the lowest free descriptor it
+    # gets is the closed 1, which revptr then writes to with success. These
+    # cases are about revptr, so its run has no preloaded library: then
+    # descriptor 1 is still closed when it writes.
+    CLOSED = dict(stdout=None, preexec_fn=lambda: os.close(1),
+                  env={k: v for k, v in ENVIRONMENT.items() if k != "LD_PRELOAD"})
+
     def test_closed_standard_output(self):
         self.skip_closed_descriptor_under_wine()
         for args in (["192.0.2.1"], ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)):
             with self.subTest(arguments=len(args)):
-                status, _ = run(args, stdout=None, preexec_fn=lambda: os.close(1))
+                status, _ = run(args, **self.CLOSED)
                 self.assert_failed_quietly(status)
 
     def test_closed_standard_output_without_arguments(self):
         self.skip_closed_descriptor_under_wine()
         # Nothing is written, so nothing fails.
-        self.assertEqual(run([], stdout=None, preexec_fn=lambda: os.close(1))[0], 0)
+        self.assertEqual(run([], **self.CLOSED)[0], 0)
 
     def test_read_only_standard_output(self):
         with open("/dev/null", "rb") as read_only:
