@@ -50,8 +50,8 @@ inline int read_group(Text text, const char* p, unsigned& group) {
 template <class Text, int accepted>
 int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
     unsigned char scratch[16] = {};  // zero, so that a "::" need only move
-    unsigned char* fill = scratch;  // where the next group goes
-    unsigned char* gap = nullptr;   // fill at the "::", if one was read
+    unsigned char* fill = scratch;   // where the next group goes
+    unsigned char* gap = nullptr;    // fill at the "::", if one was read
     if (text.byte_at(p) == static_cast<unsigned char>(':')) {
         if (text.byte_at(p + 1) != static_cast<unsigned char>(':')) {
             return 0;  // :1, and the lone ":"

@@ -24,10 +24,11 @@ int parse_family(int family, Text text, const char* p, AddressBuffer& buffer) {
 // with a colon. Nothing is read past the first byte that is not a digit.
 template <class Text>
 int parse_either(Text text, const char* p, AddressBuffer& buffer) {
-    const bool quad = text.decimal_at(p) <= 9 &&
-                      (text.byte_at(p + 1) == '.' ||
-                       (text.decimal_at(p + 1) <= 9 &&
-                        (text.byte_at(p + 2) == '.' || (text.decimal_at(p + 2) <= 9 && text.byte_at(p + 3) == '.'))));
+    const bool quad =
+        text.decimal_at(p) <= 9 &&
+        (text.byte_at(p + 1) == '.' ||
+         (text.decimal_at(p + 1) <= 9 &&
+          (text.byte_at(p + 2) == '.' || (text.decimal_at(p + 2) <= 9 && text.byte_at(p + 3) == '.'))));
     if (quad) {
         return parse_dotted_quad<Text, AF_INET>(text, p, buffer.bytes);
     }

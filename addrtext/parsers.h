@@ -109,7 +109,6 @@ ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
     return true;
 }
 
-
 // Reads a whole text as an IPv4 dotted quad. When it is one, stores the four
 // bytes at out[0..3] and returns accepted; otherwise returns 0 and writes
 // nothing. (The caller's own result as accepted, 1 or a family, lets the

@@ -104,9 +104,9 @@ inline char* put_decimal_label(unsigned octet, char* out) {
 std::size_t put_ipv4_name(const unsigned char* bytes, char* name, std::size_t size) {
     if (size <= kIpv4NameMaxLength) {
         // Only a buffer that may be too small needs the length beforehand.
-        const std::size_t length = std::size_t{kDecimalLabels.length[bytes[3]]} + kDecimalLabels.length[bytes[2]] +
-                                   kDecimalLabels.length[bytes[1]] + kDecimalLabels.length[bytes[0]] +
-                                   sizeof kIpv4Suffix - 1;
+        const std::size_t length = std::size_t{kDecimalLabels.length[bytes[3]]} +
+                                   kDecimalLabels.length[bytes[2]] + kDecimalLabels.length[bytes[1]] +
+                                   kDecimalLabels.length[bytes[0]] + sizeof kIpv4Suffix - 1;
         if (size <= length) {
             return length;
         }
@@ -253,6 +253,7 @@ extern "C" int addrtext_parse_reverse_name(const char* name, addrtext::AddressBu
     return addrtext::parse_reverse_name(name, *buffer);
 }
 
-extern "C" int addrtext_parse_reverse_name_n(const char* name, std::size_t length, addrtext::AddressBuffer* buffer) {
+extern "C" int addrtext_parse_reverse_name_n(const char* name, std::size_t length,
+                                             addrtext::AddressBuffer* buffer) {
     return addrtext::parse_reverse_name_n(name, length, *buffer);
 }

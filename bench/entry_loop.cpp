@@ -34,10 +34,14 @@ const Row kEntries[] = {
      }},
     {"parse_address/ipv4",
      [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_address(AF_INET, kQuad, &a); }},
-    {"parse_any/ipv6-full", [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any(kFull, &a); }},
+    {"parse_any/ipv6-full",
+     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any(kFull, &a); }},
     {"parse_any_n/ipv6-full",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any_n(kFull, sizeof kFull - 1, &a); }},
-    {"parse_any/ipv4", [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any(kQuad, &a); }},
+     [](addrtext::AddressBuffer& a, char*) -> long {
+         return addrtext_parse_any_n(kFull, sizeof kFull - 1, &a);
+     }},
+    {"parse_any/ipv4",
+     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any(kQuad, &a); }},
     {"reverse_name/ipv6",
      [](addrtext::AddressBuffer& a, char* name) -> long {
          return static_cast<long>(addrtext_reverse_name(AF_INET6, &a, name, ADDRTEXT_REVERSE_NAME_SIZE));

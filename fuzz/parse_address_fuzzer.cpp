@@ -125,14 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Either family: what two attempts give, in one.
     AddressBuffer expected = filled();
-    const int family = addrtext::parse_address(AF_INET6, text.get(), expected) == 1   ? AF_INET6
+    const int family = addrtext::parse_address(AF_INET6, text.get(), expected) == 1  ? AF_INET6
                        : addrtext::parse_address(AF_INET, text.get(), expected) == 1 ? AF_INET
                                                                                      : 0;
     AddressBuffer any = filled();
     FUZZ_CHECK(addrtext::parse_any(text.get(), any) == family);
     FUZZ_CHECK(same_buffers(any, expected));
     AddressBuffer any_bounded = filled();
-    FUZZ_CHECK(addrtext_parse_any_n(exact.get(), size, &any_bounded) == (is_six ? AF_INET6 : is_four ? AF_INET : 0));
+    FUZZ_CHECK(addrtext_parse_any_n(exact.get(), size, &any_bounded) == (is_six    ? AF_INET6
+                                                                         : is_four ? AF_INET
+                                                                                   : 0));
     FUZZ_CHECK(same_buffers(any_bounded, is_six ? bounded6 : bounded4));
     FUZZ_CHECK(errno == ERANGE);
 

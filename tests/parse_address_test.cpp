@@ -342,18 +342,18 @@ TEST(ParseAddress, RefusesOtherFamiliesWithoutReadingTheText) {
 // empty range as the empty text.
 TEST(ParseAddressN, RefusesANulWithinItsLength) {
     const std::string nul(1, '\0');
-    for (const auto& [family, text] : std::initializer_list<std::pair<int, std::string>>{
-             {AF_INET6, "::1" + nul},
-             {AF_INET6, nul + "::1"},
-             {AF_INET6, "1::" + nul + "2"},
-             {AF_INET6, "::ffff:1.2.3.4" + nul},
-             {AF_INET6, "::ffff:1.2.3" + nul + "4"},
-             {AF_INET, "1.2.3.4" + nul},
-             {AF_INET, "1.2" + nul + ".3.4"},
-             {AF_INET, nul},
-             {AF_INET6, nul},
-             {AF_INET, ""},
-             {AF_INET6, ""}}) {
+    for (const auto& [family, text] :
+         std::initializer_list<std::pair<int, std::string>>{{AF_INET6, "::1" + nul},
+                                                            {AF_INET6, nul + "::1"},
+                                                            {AF_INET6, "1::" + nul + "2"},
+                                                            {AF_INET6, "::ffff:1.2.3.4" + nul},
+                                                            {AF_INET6, "::ffff:1.2.3" + nul + "4"},
+                                                            {AF_INET, "1.2.3.4" + nul},
+                                                            {AF_INET, "1.2" + nul + ".3.4"},
+                                                            {AF_INET, nul},
+                                                            {AF_INET6, nul},
+                                                            {AF_INET, ""},
+                                                            {AF_INET6, ""}}) {
         SCOPED_TRACE(family);
         AddressBuffer buffer = filled(0xA5);
         EXPECT_EQ(parse_address_n(family, text.data(), text.size(), buffer), 0);
@@ -371,11 +371,11 @@ struct AnyCase {
 
 // Texts whose family the one attempt of parse_any() must choose right.
 const AnyCase kAny[] = {
-    {"::1.2.3.4", AF_INET6},          // a dot within the first four bytes, yet IPv6
-    {"1::1.2.3.4", AF_INET6},         // the same after one group
-    {"::ffff:192.0.2.1", AF_INET6},   // IPv4-mapped is IPv6
+    {"::1.2.3.4", AF_INET6},         // a dot within the first four bytes, yet IPv6
+    {"1::1.2.3.4", AF_INET6},        // the same after one group
+    {"::ffff:192.0.2.1", AF_INET6},  // IPv4-mapped is IPv6
     {"1:2:3:4:5:6:1.2.3.4", AF_INET6},
-    {"1234::", AF_INET6},             // four digits, then a colon
+    {"1234::", AF_INET6},  // four digits, then a colon
     {"123::", AF_INET6},
     {"12::", AF_INET6},
     {"1::", AF_INET6},
