@@ -67,6 +67,37 @@ def fitting(unit, count):
     return max(1, min(count, COMMAND_LINE // size))
 
 
+def into_one_pipe(commands, reader_waits=False):
+    """Runs the commands at once with the write end of one pipe as their
+    standard output; returns their statuses and all that the pipe held. The
+    reader reads as they write, or, with reader_waits, takes nothing until
+    they end, and the write end is then non-blocking. Standard error must
+    stay empty."""
+    reader, writer = os.pipe()
+    children = []
+    try:
+        os.set_blocking(writer, not reader_waits)
+        for words in commands:
+            children.append(subprocess.Popen(words, stdout=writer, stderr=subprocess.PIPE, env=ENVIRONMENT))
+        os.close(writer)
+        writer = None
+        if reader_waits:
+            for child in children:
+                child.wait(timeout=TIMEOUT)
+        with os.fdopen(reader, "rb") as pipe:
+            reader = None
+            written = pipe.read()
+    finally:
+        for fd in (reader, writer):
+            if fd is not None:
+                os.close(fd)
+        statuses = [child.wait(timeout=TIMEOUT) for child in children]
+    for child in children:
+        assert child.stderr.read() == b""
+        child.stderr.close()
+    return statuses, written
+
+
 class OutputTest(unittest.TestCase):
     def assert_run(self, result, status, stdout):
         """Status and bytes apart; a difference in the bytes names its first
@@ -224,21 +255,7 @@ class OutputErrors(unittest.TestCase):
         if PLATFORM == "windows":
             self.skipTest("a Windows program's pipes do not fail with EAGAIN (wine waits)")
         args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)
-        reader, writer = os.pipe()
-        try:
-            os.set_blocking(writer, False)
-            with subprocess.Popen(command(args), stdout=writer, stderr=subprocess.PIPE, env=ENVIRONMENT) as child:
-                os.close(writer)
-                writer = None
-                status = child.wait(timeout=TIMEOUT)
-                self.assertEqual(child.stderr.read(), b"")
-            with os.fdopen(reader, "rb") as pipe:
-                reader = None
-                written = pipe.read()
-        finally:
-            for fd in (reader, writer):
-                if fd is not None:
-                    os.close(fd)
+        [status], written = into_one_pipe([command(args)], reader_waits=True)
         self.assert_failed_quietly(status)
         self.assertTrue(LINE_2001_DB8_1 * len(args) != written)
 
@@ -311,22 +328,7 @@ class ManyRuns(OutputTest):
         runs = 15
         per_run = fitting(["::ffff:255.255.255.255"], 20000)
         batches = [mixed_addresses(per_run, seed) for seed in range(runs)]
-        reader, writer = os.pipe()
-        children = []
-        try:
-            for batch in batches:
-                children.append(subprocess.Popen(command(batch), stdout=writer, stderr=subprocess.DEVNULL,
-                                                 env=ENVIRONMENT))
-            os.close(writer)
-            writer = None
-            with os.fdopen(reader, "rb") as pipe:
-                reader = None
-                together = pipe.read()
-        finally:
-            for fd in (reader, writer):
-                if fd is not None:
-                    os.close(fd)
-            statuses = [child.wait(timeout=TIMEOUT) for child in children]
+        statuses, together = into_one_pipe([command(batch) for batch in batches])
         self.assertEqual(statuses, [0] * runs)
         lines = together.split(b"\n")
         self.assertEqual(lines.pop(), b"", "the output ends with a line feed")
