@@ -127,6 +127,10 @@ CASES = [
      LINE_ABCD_EF01 * 3, 0),
     ("a colon may end the text", ["1:2:3:4:5:6:7:8:", "1:2:3:4:5:6:7:8"], LINE_1_TO_8 * 2, 0),
     ("an IPv4-mapped text is IPv6", ["::ffff:192.0.2.1"], LINE_MAPPED, 0),
+    # A dot within the first four bytes, yet IPv6: the family choice must
+    # not send these to the IPv4 parser.
+    ("an IPv4 tail right after a double colon", ["::1.2.3.4", "1::1.2.3.4"],
+     b"4.0.3.0.2.0.1.0." + b"0." * 24 + b"IP6.ARPA\n" + b"4.0.3.0.2.0.1.0." + b"0." * 20 + b"1.0.0.0.IP6.ARPA\n", 0),
     ("stops at the first refused argument", ["192.0.2.1", "bogus", "10.0.0.1"], LINE_192_0_2_1, 1),
     ("stops even when later arguments are bad too", ["::", "x", ""], LINE_ALL_ZERO, 1),
     ("a refused first argument writes nothing", ["1.2.3", "192.0.2.1"], b"", 1),
