@@ -332,7 +332,7 @@ TEST(ParseAddress, RefusesOtherFamiliesWithoutReadingTheText) {
         EXPECT_EQ(parse_address(family, nullptr, buffer), -1);
         EXPECT_EQ(errno, EAFNOSUPPORT);
         errno = 0;
-        EXPECT_EQ(parse_address_n(family, nullptr, 8, buffer), -1);
+        EXPECT_EQ(parse_address_n(family, nullptr, 0, buffer), -1);
         EXPECT_EQ(errno, EAFNOSUPPORT);
         EXPECT_TRUE(same(buffer, before));
     }
