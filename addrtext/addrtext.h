@@ -29,8 +29,9 @@
  * White space is never skipped, and no byte from 0x80 to 0xFF belongs to any
  * form. A NUL-terminated text is read no further than its terminator or the
  * byte that refuses it; the _n entries read exactly [text, text + length),
- * never text[length], and a NUL inside that range is a byte no form holds.
- * Texts are never changed. See addrtext(3).
+ * never text[length], and a NUL inside that range is a byte no form holds
+ * (text may be null when length is 0). Texts are never changed. Buffers
+ * must not be null. See addrtext(3).
  */
 #ifndef ADDRTEXT_ADDRTEXT_H
 #define ADDRTEXT_ADDRTEXT_H
@@ -103,7 +104,7 @@ extern "C" {
  * for AF_INET6 all 16 bytes of the buffer are written, for AF_INET bytes 0
  * to 3 (bytes 4 to 15 keep what they held). Returns 0 when it is not.
  * Returns -1 with errno set to EAFNOSUPPORT for any other family, without
- * reading the text. The buffer must not be null. */
+ * reading the text. */
 int addrtext_parse_address(int family, const char* text, ADDRTEXT_BUFFER* buffer);
 int addrtext_parse_address_n(int family, const char* text, size_t length, ADDRTEXT_BUFFER* buffer);
 
