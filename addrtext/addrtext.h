@@ -30,8 +30,9 @@
  * form. A NUL-terminated text is read no further than its terminator or the
  * byte that refuses it; the _n entries read exactly [text, text + length),
  * never text[length], and a NUL inside that range is a byte no form holds
- * (text may be null when length is 0). Texts are never changed. Buffers
- * must not be null. See addrtext(3).
+ * (text may be null when length is 0). Texts are never changed. Address
+ * buffers must not be null; a name buffer may be, when its size is 0. See
+ * addrtext(3).
  */
 #ifndef ADDRTEXT_ADDRTEXT_H
 #define ADDRTEXT_ADDRTEXT_H
