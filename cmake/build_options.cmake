@@ -11,9 +11,17 @@
 # that no result lands in a parent project's cache.
 set(revptr_harden_compile OFF)
 set(revptr_harden_link OFF)
-if(REVPTR_TOP_LEVEL AND NOT MSVC AND NOT WIN32 AND NOT REVPTR_SANITIZE)
+if(REVPTR_TOP_LEVEL)
   include(CheckCXXCompilerFlag)
   include(CheckLinkerFlag)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  # The command uses only the C part of the standard library; where the
+  # linker can drop the C++ runtime it does not use, start-up is several
+  # times cheaper.
+  check_linker_flag(CXX "LINKER:--as-needed" REVPTR_HAVE_AS_NEEDED)
+endif()
+if(REVPTR_TOP_LEVEL AND NOT MSVC AND NOT WIN32 AND NOT REVPTR_SANITIZE)
   if("${CMAKE_CXX_FLAGS}" STREQUAL "")
     check_cxx_compiler_flag(-fstack-protector-strong REVPTR_HAVE_STACK_PROTECTOR)
     set(revptr_harden_compile ${REVPTR_HAVE_STACK_PROTECTOR})
@@ -23,15 +31,6 @@ if(REVPTR_TOP_LEVEL AND NOT MSVC AND NOT WIN32 AND NOT REVPTR_SANITIZE)
     check_linker_flag(CXX "LINKER:-z,relro,-z,now" REVPTR_HAVE_FULL_RELRO)
     set(revptr_harden_link ${REVPTR_HAVE_FULL_RELRO})
   endif()
-endif()
-if(REVPTR_TOP_LEVEL)
-  include(CheckLinkerFlag)
-  # The command uses only the C part of the standard library; where the
-  # linker can drop the C++ runtime it does not use, start-up is several
-  # times cheaper.
-  check_linker_flag(CXX "LINKER:--as-needed" REVPTR_HAVE_AS_NEEDED)
-  include(CheckPIESupported)
-  check_pie_supported(LANGUAGES CXX)
 endif()
 
 function(revptr_warnings target)

@@ -8,6 +8,11 @@
 # plain `cmake --install` or `make install`.
 include(CMakePackageConfigHelpers)
 
+# Directories the install makes get 0755 whatever the umask, as its files
+# get their usual modes; the install rules below take this as they are made.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 set(doc_command ${CMAKE_INSTALL_DATAROOTDIR}/doc/revptr)
 set(doc_development ${CMAKE_INSTALL_DATAROOTDIR}/doc/libaddrtext-dev)
 
