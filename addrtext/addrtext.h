@@ -25,14 +25,33 @@
  *                       labels and suffix in either case, with at most one
  *                       final root dot. No shorter name (a zone such as
  *                       8.B.D.0.1.0.0.2.IP6.ARPA), no longer one, no IP6.INT.
+ *   Prefixes            an address of either family as above, "/" and the
+ *                       length in decimal without a sign or a leading zero
+ *                       ("0" alone is one): 0 to 128 for IPv6, 0 to 32 for
+ *                       IPv4. Every address bit past the length is zero:
+ *                       2001:db8::/32, 192.0.2.64/26; not 192.0.2.64/24,
+ *                       10.0.0.0/08, 10.0.0.0/33, or a bare address.
+ *   Zone names          a reverse name cut to its last labels: 0 to 32
+ *                       nibble labels then IP6.ARPA (8.B.D.0.1.0.0.2.IP6.ARPA,
+ *                       IP6.ARPA), or 0 to 4 decimal labels as in a dotted
+ *                       quad then IN-ADDR.ARPA (2.0.192.IN-ADDR.ARPA); in
+ *                       either case, with at most one final root dot.
+ *
+ * The zones of a prefix: a reverse zone holds whole labels, so a prefix of
+ * length L lies in zones of length M, L rounded up to a multiple of 4 (IPv6,
+ * a label is a nibble) or 8 (IPv4, a label is an octet). The prefix is
+ * covered exactly by the 2^(M - L) zones of length M inside it: one when L
+ * is on a label boundary, at most 8 for IPv6 and 128 for IPv4. They are
+ * numbered 0 to 2^(M - L) - 1 in ascending address order: zone number i has
+ * i as its address bits from L to M.
  *
  * White space is never skipped, and no byte from 0x80 to 0xFF belongs to any
  * form. A NUL-terminated text is read no further than its terminator or the
  * byte that refuses it; the _n entries read exactly [text, text + length),
  * never text[length], and a NUL inside that range is a byte no form holds
  * (text may be null when length is 0). Texts are never changed. Address
- * buffers must not be null; a name buffer may be, when its size is 0. See
- * addrtext(3).
+ * buffers and lengths must not be null; a name buffer may be, when its size
+ * is 0. See addrtext(3).
  */
 #ifndef ADDRTEXT_ADDRTEXT_H
 #define ADDRTEXT_ADDRTEXT_H
@@ -44,7 +63,7 @@
 #endif
 
 #define ADDRTEXT_VERSION_MAJOR 1
-#define ADDRTEXT_VERSION_MINOR 1
+#define ADDRTEXT_VERSION_MINOR 2
 #define ADDRTEXT_VERSION_PATCH 0
 #define ADDRTEXT_REVERSE_NAME_SIZE 73 /* the longest name, 72 bytes, and its NUL */
 
@@ -131,6 +150,38 @@ size_t addrtext_reverse_name(int family, const ADDRTEXT_BUFFER* address, char* n
 int addrtext_parse_reverse_name(const char* name, ADDRTEXT_BUFFER* buffer);
 int addrtext_parse_reverse_name_n(const char* name, size_t length, ADDRTEXT_BUFFER* buffer);
 
+/* Parses ADDRESS/LENGTH as a prefix (see above). Returns AF_INET6 or AF_INET,
+ * with the address written as by addrtext_parse_any and the length in
+ * *length, or 0 with nothing written.
+ *   2001:db8::/32  AF_INET6, 20 01 0d b8 00 (...) 00, 32 */
+int addrtext_parse_prefix(const char* text, ADDRTEXT_BUFFER* buffer, unsigned* length);
+int addrtext_parse_prefix_n(const char* text, size_t text_length, ADDRTEXT_BUFFER* buffer, unsigned* length);
+
+/* How many zones cover a prefix of this length exactly: 2^(M - length), as
+ * above. Returns 0 with errno set to EAFNOSUPPORT for another family, or to
+ * EINVAL for a length past the family's width (128 or 32). */
+size_t addrtext_reverse_zone_count(int family, unsigned length);
+
+/* Writes zone number index (0 to the count less one, ascending) of the
+ * prefix as addrtext_reverse_name writes a name, ended by a NUL, and returns
+ * its length without the NUL. When size is at most the length, nothing is
+ * written and the length is still returned. The address bits from length
+ * to M are the index's, and the bits past M are ignored. Returns 0 with
+ * errno set as by addrtext_reverse_zone_count, or to EINVAL for an index at
+ * or past the count.
+ *   2001:db8::/30, 0 to 3  8.B.D.0.1.0.0.2.IP6.ARPA to B.B.D.0.1.0.0.2.IP6.ARPA
+ *   192.0.2.0/24, 0        2.0.192.IN-ADDR.ARPA
+ *   ::/0, 0                IP6.ARPA */
+size_t addrtext_reverse_zone(int family, const ADDRTEXT_BUFFER* prefix, unsigned length, size_t index, char* name,
+                             size_t size);
+
+/* Parses a zone name back into its prefix. Returns AF_INET6 with all 16
+ * bytes written, or AF_INET with bytes 0 to 3 written, the bits past the
+ * prefix zero, and *length set to 4 or 8 times the number of labels; or 0
+ * with nothing written. */
+int addrtext_parse_reverse_zone(const char* name, ADDRTEXT_BUFFER* buffer, unsigned* length);
+int addrtext_parse_reverse_zone_n(const char* name, size_t name_length, ADDRTEXT_BUFFER* buffer, unsigned* length);
+
 #ifdef __cplusplus
 }  // extern "C"
 
@@ -143,6 +194,13 @@ int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer);
 std::size_t reverse_name(int family, const AddressBuffer& address, char* name, std::size_t size);
 int parse_reverse_name(const char* name, AddressBuffer& buffer);
 int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer);
+int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length);
+int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length);
+std::size_t reverse_zone_count(int family, unsigned length);
+std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index, char* name,
+                         std::size_t size);
+int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length);
+int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length);
 
 #ifdef ADDRTEXT_STRING_VIEW
 inline int parse_address(int family, std::string_view text, AddressBuffer& buffer) {
@@ -153,6 +211,12 @@ inline int parse_any(std::string_view text, AddressBuffer& buffer) {
 }
 inline int parse_reverse_name(std::string_view name, AddressBuffer& buffer) {
     return parse_reverse_name_n(name.data(), name.size(), buffer);
+}
+inline int parse_prefix(std::string_view text, AddressBuffer& buffer, unsigned& length) {
+    return parse_prefix_n(text.data(), text.size(), buffer, length);
+}
+inline int parse_reverse_zone(std::string_view name, AddressBuffer& buffer, unsigned& length) {
+    return parse_reverse_zone_n(name.data(), name.size(), buffer, length);
 }
 #endif
 

@@ -36,6 +36,7 @@ int parse_dotted_quad(Text text, const char* p, unsigned char* out) {
     if (!text.at_end(p)) {
         return 0;  // 1.2.3.4.5, 1.2.3.4/24, "1.2.3.4 "
     }
+    text.end_found(p);
     std::memcpy(out, quad, sizeof quad);
     return accepted;
 }
@@ -44,5 +45,9 @@ template int parse_dotted_quad<TerminatedText, 1>(TerminatedText, const char*, u
 template int parse_dotted_quad<BoundedText, 1>(BoundedText, const char*, unsigned char*);
 template int parse_dotted_quad<TerminatedText, AF_INET>(TerminatedText, const char*, unsigned char*);
 template int parse_dotted_quad<BoundedText, AF_INET>(BoundedText, const char*, unsigned char*);
+template int parse_dotted_quad<SlashText, 1>(SlashText, const char*, unsigned char*);
+template int parse_dotted_quad<BoundedSlashText, 1>(BoundedSlashText, const char*, unsigned char*);
+template int parse_dotted_quad<SlashText, AF_INET>(SlashText, const char*, unsigned char*);
+template int parse_dotted_quad<BoundedSlashText, AF_INET>(BoundedSlashText, const char*, unsigned char*);
 
 }  // namespace addrtext

@@ -74,6 +74,7 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
             fill[1] = static_cast<unsigned char>(group & 0xFF);
             fill += 2;
             if (stop == kEnd) {
+                text.end_found(p);
                 break;
             }
             ++p;
@@ -84,6 +85,7 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
             gap = fill;
             ++p;
         } else if (stop == kEnd) {
+            text.end_found(p);
             break;  // after a "::", and the empty text
         } else if (stop == kDot) {
             // The tail gives the last 4 bytes: after six groups, or with a
@@ -128,5 +130,7 @@ template int parse_ipv6_text<TerminatedText, 1>(TerminatedText, const char*, uns
 template int parse_ipv6_text<BoundedText, 1>(BoundedText, const char*, unsigned char*);
 template int parse_ipv6_text<TerminatedText, AF_INET6>(TerminatedText, const char*, unsigned char*);
 template int parse_ipv6_text<BoundedText, AF_INET6>(BoundedText, const char*, unsigned char*);
+template int parse_ipv6_text<SlashText, AF_INET6>(SlashText, const char*, unsigned char*);
+template int parse_ipv6_text<BoundedSlashText, AF_INET6>(BoundedSlashText, const char*, unsigned char*);
 
 }  // namespace addrtext

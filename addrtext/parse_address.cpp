@@ -1,3 +1,14 @@
+// The entries for addresses of a given family or of either, and prefixes.
+//
+//   prefix = address "/" length      ; address: dotted_quad.cpp, ipv6_text.cpp
+//   length = "0" / nonzero-digit *digit
+//
+// The length is at most the family's width, 32 or 128, and every address bit
+// past it is zero: 192.0.2.64/26, not 192.0.2.64/24 (the typo would name a
+// larger block). No blanks, no sign, no leading zero (10.0.0.0/08).
+
+#include <cstring>
+
 #include "addrtext.h"
 #include "parsers.h"
 
@@ -35,6 +46,61 @@ int parse_either(Text text, const char* p, AddressBuffer& buffer) {
     return parse_ipv6_text<Text, AF_INET6>(text, p, buffer.bytes);
 }
 
+// Whether every bit of the address past its first length bits is zero.
+inline bool only_zeros_past(const unsigned char* bytes, unsigned size, unsigned length) {
+    unsigned i = length / 8;
+    if (length % 8 != 0) {
+        if ((bytes[i] & (0xFFu >> (length % 8))) != 0) {
+            return false;  // 192.0.2.64/25
+        }
+        ++i;
+    }
+    for (; i < size; ++i) {
+        if (bytes[i] != 0) {
+            return false;  // 192.0.2.64/24
+        }
+    }
+    return true;
+}
+
+// Reads a whole text as a prefix: the address, parsed over an AddressText
+// that ends at the "/", then the length over the Text as a whole.
+template <class AddressText, class Text>
+int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuffer& buffer, unsigned& length) {
+    const char* slash = nullptr;
+    address_text.slash = &slash;
+    AddressBuffer address;
+    const int family = parse_either(address_text, p, address);
+    if (family == 0) {
+        return 0;  // 2001:db8::, 192.0.2/24, " ::/0"
+    }
+    p = slash + 1;
+    const unsigned width = family == AF_INET6 ? 128 : 32;
+    unsigned value = text.decimal_at(p);
+    if (value > 9) {
+        return 0;  // ::/, ::/-0, "::/ 0", ::/0x0
+    }
+    ++p;
+    if (value != 0) {
+        for (unsigned digit; (digit = text.decimal_at(p)) <= 9; ++p) {
+            value = value * 10 + digit;
+            if (value > width) {
+                return 0;  // 10.0.0.0/33, ::/129, and a run of digits of any length
+            }
+        }
+    }
+    if (!text.at_end(p)) {
+        return 0;  // 10.0.0.0/08, ::/64/64, "::/64 "
+    }
+    const unsigned size = family == AF_INET6 ? 16 : 4;
+    if (!only_zeros_past(address.bytes, size, value)) {
+        return 0;
+    }
+    std::memcpy(buffer.bytes, address.bytes, size);
+    length = value;
+    return family;
+}
+
 }  // namespace
 
 int parse_address(int family, const char* text, AddressBuffer& buffer) {
@@ -51,6 +117,15 @@ int parse_any(const char* text, AddressBuffer& buffer) {
 
 int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
     return parse_either(BoundedText{text + length}, text, buffer);
+}
+
+int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
+    return parse_prefix(SlashText{nullptr}, TerminatedText{}, text, buffer, length);
+}
+
+int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length) {
+    const char* const end = text + text_length;
+    return parse_prefix(BoundedSlashText{end, nullptr}, BoundedText{end}, text, buffer, length);
 }
 
 }  // namespace addrtext
@@ -70,4 +145,13 @@ extern "C" int addrtext_parse_any(const char* text, addrtext::AddressBuffer* buf
 
 extern "C" int addrtext_parse_any_n(const char* text, std::size_t length, addrtext::AddressBuffer* buffer) {
     return addrtext::parse_any_n(text, length, *buffer);
+}
+
+extern "C" int addrtext_parse_prefix(const char* text, addrtext::AddressBuffer* buffer, unsigned* length) {
+    return addrtext::parse_prefix(text, *buffer, *length);
+}
+
+extern "C" int addrtext_parse_prefix_n(const char* text, std::size_t text_length, addrtext::AddressBuffer* buffer,
+                                       unsigned* length) {
+    return addrtext::parse_prefix_n(text, text_length, *buffer, *length);
 }

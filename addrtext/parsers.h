@@ -2,9 +2,12 @@
 //
 // Each parser is written once, over a Text that says where its text ends:
 // at a NUL terminator (TerminatedText), or after a length (BoundedText), in
-// which case a NUL byte inside the text is just a byte that no form holds.
-// A parser asks for a byte only when the ones before it belong to the form,
-// so neither reads past the end of its text or past the byte that refuses.
+// which case a NUL byte inside the text is just a byte that no form holds;
+// or, for the address of a prefix, at its "/" (the two SlashTexts), where
+// a NUL and the end of a bounded text are bytes that refuse. A parser asks for a byte only when
+// the ones before it belong to the form, so none reads past the end of its
+// text or past the byte that refuses. An address parser that accepts tells
+// its Text where the text ended (end_found), which only a SlashText keeps.
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
@@ -31,7 +34,8 @@ struct ByteClasses {
     unsigned char of[UCHAR_MAX + 1];
 };
 
-constexpr ByteClasses make_byte_classes(unsigned char nul) {
+// end_byte, if one is given (0 to 255), is where the text ends, kEnd.
+constexpr ByteClasses make_byte_classes(int end_byte) {
     ByteClasses classes{};
     for (unsigned char& c : classes.of) {
         c = kOther;
@@ -44,7 +48,9 @@ constexpr ByteClasses make_byte_classes(unsigned char nul) {
     }
     classes.of[static_cast<unsigned char>(':')] = kColon;
     classes.of[static_cast<unsigned char>('.')] = kDot;
-    classes.of[0] = nul;
+    if (end_byte >= 0) {
+        classes.of[end_byte] = kEnd;
+    }
     return classes;
 }
 
@@ -56,18 +62,19 @@ inline unsigned decimal_value(char c) {
 
 // A text that ends at its NUL terminator.
 struct TerminatedText {
-    static constexpr ByteClasses kClasses = make_byte_classes(kEnd);
+    static constexpr ByteClasses kClasses = make_byte_classes(0);
 
     unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
     unsigned decimal_at(const char* p) const { return decimal_value(*p); }
     // The byte at p as 0 to 255; the terminator, 0, is a byte no form holds.
     unsigned byte_at(const char* p) const { return static_cast<unsigned char>(*p); }
     bool at_end(const char* p) const { return *p == '\0'; }
+    void end_found(const char*) const {}
 };
 
 // A text of a given length, whose end is never read.
 struct BoundedText {
-    static constexpr ByteClasses kClasses = make_byte_classes(kOther);
+    static constexpr ByteClasses kClasses = make_byte_classes(-1);
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
     const char* end;
@@ -78,6 +85,39 @@ struct BoundedText {
     unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
     unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p == end; }
+    void end_found(const char*) const {}
+};
+
+// The address of a prefix, which ends at its "/": in a NUL-terminated text
+// (SlashText) or in [text, end) (BoundedSlashText), where a NUL or the end
+// is a byte no address holds. An accepting parser's end_found stores where
+// the "/" is in *slash.
+struct SlashText {
+    static constexpr ByteClasses kClasses = make_byte_classes('/');
+
+    const char** slash;
+
+    unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
+    unsigned decimal_at(const char* p) const { return decimal_value(*p); }
+    unsigned byte_at(const char* p) const { return static_cast<unsigned char>(*p); }
+    bool at_end(const char* p) const { return *p == '/'; }
+    void end_found(const char* p) const { *slash = p; }
+};
+
+struct BoundedSlashText {
+    static constexpr ByteClasses kClasses = make_byte_classes('/');
+    static constexpr unsigned kNoByte = UCHAR_MAX + 1;
+
+    const char* end;
+    const char** slash;
+
+    unsigned class_at(const char* p) const {
+        return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kOther};
+    }
+    unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
+    unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
+    bool at_end(const char* p) const { return p != end && *p == '/'; }
+    void end_found(const char* p) const { *slash = p; }
 };
 
 // Reads one part of a dotted quad at p (0 to 255, no leading zero) straight

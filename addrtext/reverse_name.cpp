@@ -1,14 +1,18 @@
-// Reverse-mapping names, both ways.
+// Reverse-mapping names, both ways, and the zone names of prefixes.
 //
 //   reverse-name = ipv6-name / ipv4-name
 //   ipv6-name    = 32(nibble ".") "IP6.ARPA" ["."]   ; least significant nibble first
 //   nibble       = one hexadecimal digit, either case
 //   ipv4-name    = 4(part ".") "IN-ADDR.ARPA" ["."]  ; octets reversed; part as in a dotted quad
 //
+//   reverse-zone = 0*32(nibble ".") "IP6.ARPA" ["."] / 0*4(part ".") "IN-ADDR.ARPA" ["."]
+//
 // The suffixes in either case, and at most one root dot at the end. Nothing
-// else: no zone above a whole address (8.B.D.0.1.0.0.2.IP6.ARPA), no
-// IP6.INT, no empty label, no white space. Names are written in uppercase,
-// without the root dot.
+// else: no IP6.INT, no empty label, no white space; a zone above a whole
+// address (8.B.D.0.1.0.0.2.IP6.ARPA) is a zone name, not an address's name.
+// Names are written in uppercase, without the root dot. A zone's name is the
+// name of any address in it cut to its last labels, those of the zone's
+// nibbles or octets, and both come from the same formatter.
 
 #include <climits>
 #include <cstring>
@@ -85,13 +89,30 @@ void put_label_pairs(const unsigned char* bytes, char* out, std::index_sequence<
     (std::memcpy(out + 4 * I, kLabelPairs.text[bytes[15 - I]], 4), ...);
 }
 
-std::size_t put_ipv6_name(const unsigned char* bytes, char* name, std::size_t size) {
-    if (size <= kIpv6NameLength) {
-        return kIpv6NameLength;
+// The name of the first nibbles (0 to 32) of the address: their labels,
+// the last first, then the suffix. An address's name has all 32.
+ADDRTEXT_INLINE std::size_t put_ipv6_name(const unsigned char* bytes, unsigned nibbles, char* name,
+                                          std::size_t size) {
+    const std::size_t length = 2 * std::size_t{nibbles} + sizeof kIpv6Suffix - 1;
+    if (size <= length) {
+        return length;
     }
-    put_label_pairs(bytes, name, std::make_index_sequence<16>());
-    std::memcpy(name + 64, kIpv6Suffix, sizeof kIpv6Suffix);
-    return kIpv6NameLength;
+    char* out = name;
+    if (nibbles == 32) {
+        put_label_pairs(bytes, out, std::make_index_sequence<16>());
+        out += 64;
+    } else {
+        if (nibbles % 2 != 0) {
+            // A high nibble alone: the second label of its byte's pair.
+            std::memcpy(out, kLabelPairs.text[bytes[nibbles / 2]] + 2, 2);
+            out += 2;
+        }
+        for (unsigned byte = nibbles / 2; byte-- > 0; out += 4) {
+            std::memcpy(out, kLabelPairs.text[bytes[byte]], 4);
+        }
+    }
+    std::memcpy(out, kIpv6Suffix, sizeof kIpv6Suffix);
+    return length;
 }
 
 // One IPv4 label at out; returns the place after it. All four bytes are
@@ -101,20 +122,24 @@ inline char* put_decimal_label(unsigned octet, char* out) {
     return out + kDecimalLabels.length[octet];
 }
 
-std::size_t put_ipv4_name(const unsigned char* bytes, char* name, std::size_t size) {
+// The name of the first octets (0 to 4) of the address: their labels, the
+// last first, then the suffix. An address's name has all 4.
+ADDRTEXT_INLINE std::size_t put_ipv4_name(const unsigned char* bytes, unsigned octets, char* name,
+                                          std::size_t size) {
     if (size <= kIpv4NameMaxLength) {
         // Only a buffer that may be too small needs the length beforehand.
-        const std::size_t length = std::size_t{kDecimalLabels.length[bytes[3]]} +
-                                   kDecimalLabels.length[bytes[2]] + kDecimalLabels.length[bytes[1]] +
-                                   kDecimalLabels.length[bytes[0]] + sizeof kIpv4Suffix - 1;
+        std::size_t length = sizeof kIpv4Suffix - 1;
+        for (unsigned i = 0; i < octets; ++i) {
+            length += kDecimalLabels.length[bytes[i]];
+        }
         if (size <= length) {
             return length;
         }
     }
-    char* out = put_decimal_label(bytes[3], name);
-    out = put_decimal_label(bytes[2], out);
-    out = put_decimal_label(bytes[1], out);
-    out = put_decimal_label(bytes[0], out);
+    char* out = name;
+    for (unsigned i = octets; i-- > 0;) {
+        out = put_decimal_label(bytes[i], out);
+    }
     std::memcpy(out, kIpv4Suffix, sizeof kIpv4Suffix);
     return static_cast<std::size_t>(out - name) + sizeof kIpv4Suffix - 1;
 }
@@ -225,13 +250,125 @@ template int parse_reverse_name(BoundedText, const char*, unsigned char*);
 
 std::size_t reverse_name(int family, const AddressBuffer& address, char* name, std::size_t size) {
     if (family == AF_INET6) {
-        return put_ipv6_name(address.bytes, name, size);
+        return put_ipv6_name(address.bytes, 32, name, size);
     }
     if (family == AF_INET) {
-        return put_ipv4_name(address.bytes, name, size);
+        return put_ipv4_name(address.bytes, 4, name, size);
     }
     errno = EAFNOSUPPORT;
     return 0;
+}
+
+namespace {
+
+// The bits of one label of the family: 4 (IPv6) or 8 (IPv4), or 0, with
+// errno set, for another family or a length past the family's width.
+inline unsigned label_bits(int family, unsigned length) {
+    if (family != AF_INET6 && family != AF_INET) {
+        errno = EAFNOSUPPORT;
+        return 0;
+    }
+    if (length > (family == AF_INET6 ? 128u : 32u)) {
+        errno = EINVAL;
+        return 0;
+    }
+    return family == AF_INET6 ? 4 : 8;
+}
+
+// How many bits past the length the zones' own length lies: the length
+// rounded up to a whole label, less the length.
+inline unsigned bits_to_label(unsigned length, unsigned label) {
+    return (label - length % label) % label;
+}
+
+// Reads the labels of a zone name and its suffix. The labels, up to the
+// suffix, may be either family's: nibbles, or the parts of an IPv4 name.
+// Each reading goes on while it still may hold; a label of one digit is
+// both. At the end the suffix decides.
+template <class Text>
+int parse_reverse_zone(Text text, const char* p, AddressBuffer& buffer, unsigned& length) {
+    unsigned char nibbles[32];  // in the order of the labels, the last nibble first
+    unsigned char parts[4];     // likewise, the last octet first
+    unsigned labels = 0;
+    bool ipv6 = true;
+    bool ipv4 = true;
+    // Each label begins with a digit; the suffixes begin with a letter past F.
+    while (text.class_at(p) <= 15) {
+        const char* after_part = p;
+        ipv4 = ipv4 && labels < 4 && read_part(text, after_part, parts[labels]) &&
+               text.byte_at(after_part) == static_cast<unsigned char>('.');
+        unsigned nibble = 0;
+        ipv6 = ipv6 && labels < 32 && read_nibble(text, p, nibble);
+        if (!ipv6 && !ipv4) {
+            return 0;  // 1a.IP6.ARPA, 01.IN-ADDR.ARPA, a 33rd nibble, a fifth part
+        }
+        nibbles[labels] = static_cast<unsigned char>(nibble);
+        p = ipv6 ? p + 2 : after_part + 1;
+        ++labels;
+    }
+    if (ipv6 && read_suffix(text, p, "IP6.ARPA")) {
+        unsigned char scratch[16] = {};
+        for (unsigned i = 0; i < labels; ++i) {
+            // Label i holds nibble labels - 1 - i; an even nibble is a high one.
+            const unsigned n = labels - 1 - i;
+            scratch[n / 2] = static_cast<unsigned char>(scratch[n / 2] | nibbles[i] << (n % 2 == 0 ? 4 : 0));
+        }
+        std::memcpy(buffer.bytes, scratch, sizeof scratch);
+        length = 4 * labels;
+        return AF_INET6;
+    }
+    if (ipv4 && read_suffix(text, p, "IN-ADDR.ARPA")) {
+        unsigned char quad[4] = {};
+        for (unsigned i = 0; i < labels; ++i) {
+            quad[labels - 1 - i] = parts[i];
+        }
+        std::memcpy(buffer.bytes, quad, sizeof quad);
+        length = 8 * labels;
+        return AF_INET;
+    }
+    return 0;  // 10.IP6.ARPA, 1.IP6.INT, .IP6.ARPA, "IP6.ARPA "
+}
+
+}  // namespace
+
+std::size_t reverse_zone_count(int family, unsigned length) {
+    const unsigned label = label_bits(family, length);
+    return label == 0 ? 0 : std::size_t{1} << bits_to_label(length, label);
+}
+
+std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index, char* name,
+                         std::size_t size) {
+    const unsigned label = label_bits(family, length);
+    if (label == 0) {
+        return 0;
+    }
+    const unsigned extra = bits_to_label(length, label);
+    if (index >= std::size_t{1} << extra) {
+        errno = EINVAL;
+        return 0;
+    }
+    const unsigned zone_length = length + extra;
+    AddressBuffer zone = prefix;
+    if (extra != 0) {
+        // The index's bits, from length to zone_length, lie within one byte,
+        // which ends at zone_length or at a nibble boundary before it.
+        const unsigned byte = (zone_length - 1) / 8;
+        const unsigned shift = (8 - zone_length % 8) % 8;
+        const unsigned mask = ((1u << extra) - 1) << shift;
+        zone.bytes[byte] = static_cast<unsigned char>((zone.bytes[byte] & ~mask) | index << shift);
+    }
+    if (family == AF_INET6) {
+        return put_ipv6_name(zone.bytes, zone_length / 4, name, size);
+    }
+    return put_ipv4_name(zone.bytes, zone_length / 8, name, size);
+}
+
+int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length) {
+    return parse_reverse_zone(TerminatedText{}, name, buffer, length);
+}
+
+int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length) {
+    return parse_reverse_zone(BoundedText{name + name_length}, name, buffer, length);
 }
 
 int parse_reverse_name(const char* name, AddressBuffer& buffer) {
@@ -256,4 +393,22 @@ extern "C" int addrtext_parse_reverse_name(const char* name, addrtext::AddressBu
 extern "C" int addrtext_parse_reverse_name_n(const char* name, std::size_t length,
                                              addrtext::AddressBuffer* buffer) {
     return addrtext::parse_reverse_name_n(name, length, *buffer);
+}
+
+extern "C" std::size_t addrtext_reverse_zone_count(int family, unsigned length) {
+    return addrtext::reverse_zone_count(family, length);
+}
+
+extern "C" std::size_t addrtext_reverse_zone(int family, const addrtext::AddressBuffer* prefix, unsigned length,
+                                             std::size_t index, char* name, std::size_t size) {
+    return addrtext::reverse_zone(family, *prefix, length, index, name, size);
+}
+
+extern "C" int addrtext_parse_reverse_zone(const char* name, addrtext::AddressBuffer* buffer, unsigned* length) {
+    return addrtext::parse_reverse_zone(name, *buffer, *length);
+}
+
+extern "C" int addrtext_parse_reverse_zone_n(const char* name, std::size_t name_length,
+                                             addrtext::AddressBuffer* buffer, unsigned* length) {
+    return addrtext::parse_reverse_zone_n(name, name_length, *buffer, *length);
 }

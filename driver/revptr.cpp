@@ -9,18 +9,7 @@
 
 #include "command.h"
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 int main(int argc, char** argv) {
-#if defined(_WIN32)
-    // Lines end in a line feed alone, as on every other platform.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    // The argument loop hands the stream whole blocks of lines; without a
-    // buffer of its own, the stream passes each on in one write, uncopied.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    revptr::prepare_standard_output();
     return revptr::run(argc, argv, stdout);
 }
