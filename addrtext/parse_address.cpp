@@ -7,6 +7,7 @@
 // past it is zero: 192.0.2.64/26, not 192.0.2.64/24 (the typo would name a
 // larger block). No blanks, no sign, no leading zero (10.0.0.0/08).
 
+#include <cstdint>
 #include <cstring>
 
 #include "addrtext.h"
@@ -46,21 +47,28 @@ int parse_either(Text text, const char* p, AddressBuffer& buffer) {
     return parse_ipv6_text<Text, AF_INET6>(text, p, buffer.bytes);
 }
 
-// Whether every bit of the address past its first length bits is zero.
-inline bool only_zeros_past(const unsigned char* bytes, unsigned size, unsigned length) {
-    unsigned i = length / 8;
-    if (length % 8 != 0) {
-        if ((bytes[i] & (0xFFu >> (length % 8))) != 0) {
-            return false;  // 192.0.2.64/25
-        }
-        ++i;
+// Whether the bits of a word past its first `kept` are all zero.
+template <class Word>
+inline bool zero_past(Word word, unsigned kept) {
+    return kept >= sizeof(Word) * 8 || static_cast<Word>(word << kept) == 0;
+}
+
+// The eight bytes at p as one word, the first most significant.
+inline std::uint64_t word_at(const unsigned char* p) {
+    return std::uint64_t{p[0]} << 56 | std::uint64_t{p[1]} << 48 | std::uint64_t{p[2]} << 40 |
+           std::uint64_t{p[3]} << 32 | std::uint64_t{p[4]} << 24 | std::uint64_t{p[5]} << 16 |
+           std::uint64_t{p[6]} << 8 | std::uint64_t{p[7]};
+}
+
+// Whether every bit of the address past its first `length` is zero: a
+// word at a time, not a byte.
+inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned length) {
+    if (family == AF_INET6) {
+        return zero_past(word_at(bytes), length) && zero_past(word_at(bytes + 8), length > 64 ? length - 64 : 0);
     }
-    for (; i < size; ++i) {
-        if (bytes[i] != 0) {
-            return false;  // 192.0.2.64/24
-        }
-    }
-    return true;
+    const std::uint32_t quad = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+                               std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+    return zero_past(quad, length);
 }
 
 // Reads a whole text as a prefix: the address, parsed over an AddressText
@@ -92,11 +100,14 @@ int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuff
     if (!text.at_end(p)) {
         return 0;  // 10.0.0.0/08, ::/64/64, "::/64 "
     }
-    const unsigned size = family == AF_INET6 ? 16 : 4;
-    if (!only_zeros_past(address.bytes, size, value)) {
-        return 0;
+    if (!only_zeros_past(family, address.bytes, value)) {
+        return 0;  // 192.0.2.64/24, 2001:db8::1/64
     }
-    std::memcpy(buffer.bytes, address.bytes, size);
+    if (family == AF_INET6) {
+        std::memcpy(buffer.bytes, address.bytes, 16);
+    } else {
+        std::memcpy(buffer.bytes, address.bytes, 4);
+    }
     length = value;
     return family;
 }

@@ -16,11 +16,13 @@
 
 // For the small readers that each parser runs several times in a row: the
 // steps are meant to run straight through, whatever a compiler's inlining
-// heuristics would choose.
+// heuristics would choose. (And for the rare path kept out of a hot one.)
 #if defined(__GNUC__) || defined(__clang__)
 #define ADDRTEXT_INLINE inline __attribute__((always_inline))
+#define ADDRTEXT_NOINLINE __attribute__((noinline))
 #else
 #define ADDRTEXT_INLINE inline
+#define ADDRTEXT_NOINLINE
 #endif
 
 namespace addrtext {

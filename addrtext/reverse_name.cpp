@@ -85,7 +85,7 @@ constexpr char kIpv4Suffix[] = "IN-ADDR.ARPA";
 // The 16 label pairs, byte 15 first, as 16 copies in a row: written out by
 // the fold rather than left to the optimiser's choice of unrolling a loop.
 template <std::size_t... I>
-void put_label_pairs(const unsigned char* bytes, char* out, std::index_sequence<I...>) {
+ADDRTEXT_INLINE void put_label_pairs(const unsigned char* bytes, char* out, std::index_sequence<I...>) {
     (std::memcpy(out + 4 * I, kLabelPairs.text[bytes[15 - I]], 4), ...);
 }
 
@@ -137,8 +137,21 @@ ADDRTEXT_INLINE std::size_t put_ipv4_name(const unsigned char* bytes, unsigned o
         }
     }
     char* out = name;
-    for (unsigned i = octets; i-- > 0;) {
-        out = put_decimal_label(bytes[i], out);
+    switch (octets) {  // a label for each octet, the last first
+    case 4:
+        out = put_decimal_label(bytes[3], out);
+        [[fallthrough]];
+    case 3:
+        out = put_decimal_label(bytes[2], out);
+        [[fallthrough]];
+    case 2:
+        out = put_decimal_label(bytes[1], out);
+        [[fallthrough]];
+    case 1:
+        out = put_decimal_label(bytes[0], out);
+        break;
+    default:
+        break;
     }
     std::memcpy(out, kIpv4Suffix, sizeof kIpv4Suffix);
     return static_cast<std::size_t>(out - name) + sizeof kIpv4Suffix - 1;
@@ -278,7 +291,7 @@ inline unsigned label_bits(int family, unsigned length) {
 // How many bits past the length the zones' own length lies: the length
 // rounded up to a whole label, less the length.
 inline unsigned bits_to_label(unsigned length, unsigned label) {
-    return (label - length % label) % label;
+    return (0u - length) & (label - 1);  // label is a power of two
 }
 
 // Reads the labels of a zone name and its suffix. The labels, up to the
@@ -336,6 +349,35 @@ std::size_t reverse_zone_count(int family, unsigned length) {
     return label == 0 ? 0 : std::size_t{1} << bits_to_label(length, label);
 }
 
+namespace {
+
+// The name of a zone of zone_length bits, the first nibbles or octets of
+// the address.
+ADDRTEXT_INLINE std::size_t put_zone_name(int family, const unsigned char* bytes, unsigned zone_length, char* name,
+                                          std::size_t size) {
+    if (family == AF_INET6) {
+        return put_ipv6_name(bytes, zone_length / 4, name, size);
+    }
+    return put_ipv4_name(bytes, zone_length / 8, name, size);
+}
+
+// A zone whose number is the address bits from length to zone_length. They
+// lie within one byte, which ends at zone_length (or at a nibble boundary
+// before it), in a copy of the prefix: kept out of line, so that a zone on
+// a label boundary needs no copy and no stack protector.
+ADDRTEXT_NOINLINE std::size_t put_numbered_zone(int family, const AddressBuffer& prefix, unsigned length,
+                                                unsigned zone_length, std::size_t index, char* name,
+                                                std::size_t size) {
+    AddressBuffer zone = prefix;
+    const unsigned byte = (zone_length - 1) / 8;
+    const unsigned shift = (0u - zone_length) & 7;
+    const unsigned mask = ((1u << (zone_length - length)) - 1) << shift;
+    zone.bytes[byte] = static_cast<unsigned char>((zone.bytes[byte] & ~mask) | index << shift);
+    return put_zone_name(family, zone.bytes, zone_length, name, size);
+}
+
+}  // namespace
+
 std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index, char* name,
                          std::size_t size) {
     const unsigned label = label_bits(family, length);
@@ -347,20 +389,10 @@ std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned lengt
         errno = EINVAL;
         return 0;
     }
-    const unsigned zone_length = length + extra;
-    AddressBuffer zone = prefix;
     if (extra != 0) {
-        // The index's bits, from length to zone_length, lie within one byte,
-        // which ends at zone_length or at a nibble boundary before it.
-        const unsigned byte = (zone_length - 1) / 8;
-        const unsigned shift = (8 - zone_length % 8) % 8;
-        const unsigned mask = ((1u << extra) - 1) << shift;
-        zone.bytes[byte] = static_cast<unsigned char>((zone.bytes[byte] & ~mask) | index << shift);
+        return put_numbered_zone(family, prefix, length, length + extra, index, name, size);
     }
-    if (family == AF_INET6) {
-        return put_ipv6_name(zone.bytes, zone_length / 4, name, size);
-    }
-    return put_ipv4_name(zone.bytes, zone_length / 8, name, size);
+    return put_zone_name(family, prefix.bytes, length, name, size);
 }
 
 int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length) {

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes a fixed, seeded list of addresses, one per line, for the benchmarks.
 
-    workload.py ipv6|ipv4|FORM COUNT [SEED]
+    workload.py ipv6|ipv4|FORM|prefix6|prefix4 COUNT [SEED]
 
 IPv6 addresses come in equal shares as eight full groups, as groups without
 leading zeros, and compressed with "::"; some carry an IPv4 tail. A FORM
 gives one shape alone: full4 (eight 4-digit groups), full (1 to 4 digits),
 compressed (with "::", no tail) or mapped (::ffff:a.b.c.d). The text is
-written here from random bytes, without any address library.
+written here from random bytes, without any address library. prefix6 and
+prefix4 are prefixes on a label boundary (IPv6 lengths a multiple of 4,
+IPv4 of 8), the bits past the length zero, as a zone writer gives them:
+IPv6 with its longest run of zero groups as "::".
 """
 
 import random
@@ -42,14 +45,43 @@ def ipv4_text(rng):
     return ".".join(str(rng.randrange(256)) for _ in range(4))
 
 
+def ipv6_prefix(rng):
+    length = 4 * rng.randrange(1, 33)
+    value = rng.getrandbits(128) >> (128 - length) << (128 - length)
+    groups = [value >> (112 - 16 * i) & 0xFFFF for i in range(8)]
+    # The longest run of zero groups, the first of equals, becomes "::".
+    best, best_length = 0, 0
+    for start in range(8):
+        run = 0
+        while start + run < 8 and groups[start + run] == 0:
+            run += 1
+        if run > best_length:
+            best, best_length = start, run
+    if best_length < 2:
+        text = ":".join("%x" % g for g in groups)
+    else:
+        text = (":".join("%x" % g for g in groups[:best]) + "::" +
+                ":".join("%x" % g for g in groups[best + best_length:]))
+    return "%s/%d" % (text, length)
+
+
+def ipv4_prefix(rng):
+    length = 8 * rng.randrange(1, 5)
+    value = rng.getrandbits(32) >> (32 - length) << (32 - length)
+    return "%d.%d.%d.%d/%d" % (value >> 24, value >> 16 & 255, value >> 8 & 255, value & 255, length)
+
+
 FORMS = {"full4": 0, "full": 1, "compressed": 2, "mapped": 3}
+PREFIXES = {"prefix6": ipv6_prefix, "prefix4": ipv4_prefix}
 
 
 def main():
     family, count = sys.argv[1], int(sys.argv[2])
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261220
     rng = random.Random("%s-%d" % (family, seed))
-    if family in FORMS:
+    if family in PREFIXES:
+        make = PREFIXES[family]
+    elif family in FORMS:
         make = lambda rng: ipv6_text(rng, FORMS[family], tails=False)  # noqa: E731
     else:
         make = ipv6_text if family == "ipv6" else ipv4_text

@@ -30,13 +30,16 @@ constexpr std::size_t kBlockSize = 4096;
 // line feed.
 constexpr std::size_t kLineRoom = ADDRTEXT_REVERSE_NAME_SIZE;
 
+// The lines of one block, which the argument loop holds: apart from them, so
+// that their count stays in a register while the block's bytes are written
+// by the library and the stream.
 class Lines {
 public:
-    explicit Lines(std::FILE* out) : out_(out) {}
+    Lines(char* block, std::FILE* out) : block_(block), out_(out) {}
 
     // Where the next line goes: at least kLineRoom bytes.
     char* room() {
-        if (used_ > sizeof block_ - kLineRoom) {
+        if (used_ > kBlockSize - kLineRoom) {
             hand_over();
         }
         return block_ + used_;
@@ -55,9 +58,9 @@ public:
     }
 
 private:
+    char* block_;
     std::FILE* out_;
     std::size_t used_ = 0;
-    char block_[kBlockSize];
 };
 
 // The one argument loop. convert(argument, lines) adds the argument's lines
@@ -66,7 +69,8 @@ private:
 // called, and the run ends.
 template <class Convert, class Refuse>
 int run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert, Refuse refuse) {
-    Lines lines(out);
+    char block[kBlockSize];
+    Lines lines(block, out);
     // Counting from argc also holds when it is 0.
     for (int i = 1; i < argc; ++i) {
         if (!convert(argv[i], lines)) {
