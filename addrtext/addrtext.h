@@ -172,15 +172,16 @@ size_t addrtext_reverse_zone_count(int family, unsigned length);
  *   2001:db8::/30, 0 to 3  8.B.D.0.1.0.0.2.IP6.ARPA to B.B.D.0.1.0.0.2.IP6.ARPA
  *   192.0.2.0/24, 0        2.0.192.IN-ADDR.ARPA
  *   ::/0, 0                IP6.ARPA */
-size_t addrtext_reverse_zone(int family, const ADDRTEXT_BUFFER* prefix, unsigned length, size_t index, char* name,
-                             size_t size);
+size_t addrtext_reverse_zone(int family, const ADDRTEXT_BUFFER* prefix, unsigned length, size_t index,
+                             char* name, size_t size);
 
 /* Parses a zone name back into its prefix. Returns AF_INET6 with all 16
  * bytes written, or AF_INET with bytes 0 to 3 written, the bits past the
  * prefix zero, and *length set to 4 or 8 times the number of labels; or 0
  * with nothing written. */
 int addrtext_parse_reverse_zone(const char* name, ADDRTEXT_BUFFER* buffer, unsigned* length);
-int addrtext_parse_reverse_zone_n(const char* name, size_t name_length, ADDRTEXT_BUFFER* buffer, unsigned* length);
+int addrtext_parse_reverse_zone_n(const char* name, size_t name_length, ADDRTEXT_BUFFER* buffer,
+                                  unsigned* length);
 
 #ifdef __cplusplus
 }  // extern "C"
@@ -197,8 +198,8 @@ int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& bu
 int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length);
 int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length);
 std::size_t reverse_zone_count(int family, unsigned length);
-std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index, char* name,
-                         std::size_t size);
+std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index,
+                         char* name, std::size_t size);
 int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length);
 int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length);
 

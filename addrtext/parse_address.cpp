@@ -64,7 +64,8 @@ inline std::uint64_t word_at(const unsigned char* p) {
 // word at a time, not a byte.
 inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned length) {
     if (family == AF_INET6) {
-        return zero_past(word_at(bytes), length) && zero_past(word_at(bytes + 8), length > 64 ? length - 64 : 0);
+        return zero_past(word_at(bytes), length) &&
+               zero_past(word_at(bytes + 8), length > 64 ? length - 64 : 0);
     }
     const std::uint32_t quad = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
                                std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
@@ -74,7 +75,8 @@ inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned len
 // Reads a whole text as a prefix: the address, parsed over an AddressText
 // that ends at the "/", then the length over the Text as a whole.
 template <class AddressText, class Text>
-int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuffer& buffer, unsigned& length) {
+int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuffer& buffer,
+                 unsigned& length) {
     const char* slash = nullptr;
     address_text.slash = &slash;
     AddressBuffer address;
@@ -162,7 +164,7 @@ extern "C" int addrtext_parse_prefix(const char* text, addrtext::AddressBuffer* 
     return addrtext::parse_prefix(text, *buffer, *length);
 }
 
-extern "C" int addrtext_parse_prefix_n(const char* text, std::size_t text_length, addrtext::AddressBuffer* buffer,
-                                       unsigned* length) {
+extern "C" int addrtext_parse_prefix_n(const char* text, std::size_t text_length,
+                                       addrtext::AddressBuffer* buffer, unsigned* length) {
     return addrtext::parse_prefix_n(text, text_length, *buffer, *length);
 }

@@ -138,20 +138,11 @@ ADDRTEXT_INLINE std::size_t put_ipv4_name(const unsigned char* bytes, unsigned o
     }
     char* out = name;
     switch (octets) {  // a label for each octet, the last first
-    case 4:
-        out = put_decimal_label(bytes[3], out);
-        [[fallthrough]];
-    case 3:
-        out = put_decimal_label(bytes[2], out);
-        [[fallthrough]];
-    case 2:
-        out = put_decimal_label(bytes[1], out);
-        [[fallthrough]];
-    case 1:
-        out = put_decimal_label(bytes[0], out);
-        break;
-    default:
-        break;
+        case 4: out = put_decimal_label(bytes[3], out); [[fallthrough]];
+        case 3: out = put_decimal_label(bytes[2], out); [[fallthrough]];
+        case 2: out = put_decimal_label(bytes[1], out); [[fallthrough]];
+        case 1: out = put_decimal_label(bytes[0], out); break;
+        default: break;
     }
     std::memcpy(out, kIpv4Suffix, sizeof kIpv4Suffix);
     return static_cast<std::size_t>(out - name) + sizeof kIpv4Suffix - 1;
@@ -353,8 +344,8 @@ namespace {
 
 // The name of a zone of zone_length bits, the first nibbles or octets of
 // the address.
-ADDRTEXT_INLINE std::size_t put_zone_name(int family, const unsigned char* bytes, unsigned zone_length, char* name,
-                                          std::size_t size) {
+ADDRTEXT_INLINE std::size_t put_zone_name(int family, const unsigned char* bytes, unsigned zone_length,
+                                          char* name, std::size_t size) {
     if (family == AF_INET6) {
         return put_ipv6_name(bytes, zone_length / 4, name, size);
     }
@@ -378,8 +369,8 @@ ADDRTEXT_NOINLINE std::size_t put_numbered_zone(int family, const AddressBuffer&
 
 }  // namespace
 
-std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index, char* name,
-                         std::size_t size) {
+std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned length, std::size_t index,
+                         char* name, std::size_t size) {
     const unsigned label = label_bits(family, length);
     if (label == 0) {
         return 0;
@@ -431,12 +422,14 @@ extern "C" std::size_t addrtext_reverse_zone_count(int family, unsigned length) 
     return addrtext::reverse_zone_count(family, length);
 }
 
-extern "C" std::size_t addrtext_reverse_zone(int family, const addrtext::AddressBuffer* prefix, unsigned length,
-                                             std::size_t index, char* name, std::size_t size) {
+extern "C" std::size_t addrtext_reverse_zone(int family, const addrtext::AddressBuffer* prefix,
+                                             unsigned length, std::size_t index, char* name,
+                                             std::size_t size) {
     return addrtext::reverse_zone(family, *prefix, length, index, name, size);
 }
 
-extern "C" int addrtext_parse_reverse_zone(const char* name, addrtext::AddressBuffer* buffer, unsigned* length) {
+extern "C" int addrtext_parse_reverse_zone(const char* name, addrtext::AddressBuffer* buffer,
+                                           unsigned* length) {
     return addrtext::parse_reverse_zone(name, *buffer, *length);
 }
 

@@ -201,9 +201,10 @@ int run_zones(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     return run_arguments(argc, argv, out, convert, refuse);
 }
 
-void prepare_standard_output() {
+void prepare_output_streams() {
 #if defined(_WIN32)
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }

@@ -22,10 +22,11 @@ int run(int argc, const char* const* argv, std::FILE* out);
 // with the argument's bytes outside 0x20 to 0x7E as \xhh, and returns 1.
 int run_zones(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
-// Readies standard output for the blocks above: binary on Windows, so that
-// lines end in a line feed alone, and unbuffered, so that each block goes
-// out in one write, uncopied. Called first by each entry routine.
-void prepare_standard_output();
+// Readies the standard streams: on Windows both binary, so that lines end
+// in a line feed alone there too; standard output unbuffered, so that each
+// block above goes out in one write, uncopied. Called first by each entry
+// routine.
+void prepare_output_streams();
 
 }  // namespace revptr
 

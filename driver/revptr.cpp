@@ -10,6 +10,6 @@
 #include "command.h"
 
 int main(int argc, char** argv) {
-    revptr::prepare_standard_output();
+    revptr::prepare_output_streams();
     return revptr::run(argc, argv, stdout);
 }

@@ -11,6 +11,6 @@
 #include "command.h"
 
 int main(int argc, char** argv) {
-    revptr::prepare_standard_output();
+    revptr::prepare_output_streams();
     return revptr::run_zones(argc, argv, stdout, stderr);
 }

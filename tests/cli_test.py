@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Process-level tests of the revptr command: what it writes, its exit status.
+"""Process-level tests of the revptr and revzone commands: what they write, their exit status.
 
-    cli_test.py --binary PATH [limits] [unittest options] [-- WRAPPER ARGS...]
+    cli_test.py --binary PATH [--revzone PATH] [limits] [unittest options] [-- WRAPPER ARGS...]
 
 The wrapper, when given, runs the command (an emulator, valgrind), so that the
 same cases check every build; its words come after "--", one argument each.
-Standard error must stay empty in every run. The long cases fit the
-platform's command-line limits, which the options can change.
+Standard error must stay empty in every run of revptr, and hold revzone's
+one line where it refuses a prefix. The long cases fit the platform's
+command-line limits, which the options can change.
 """
 
 import argparse
@@ -20,6 +21,7 @@ import tempfile
 import unittest
 
 BINARY = ""
+REVZONE = ""  # revzone, for its own cases; they are skipped without it
 WRAPPER = []
 STRACE = ""  # strace, for the write-size check
 TIMEOUT = 300  # a guard against a hang, not a measure of speed
@@ -48,8 +50,16 @@ LINE_192_0_2_1 = b"1.2.0.192.IN-ADDR.ARPA\n"
 LINE_10_0_0_1 = b"1.0.0.10.IN-ADDR.ARPA\n"
 
 
-def command(args):
-    return WRAPPER + [BINARY] + [a if isinstance(a, bytes) else a.encode() for a in args]
+def command(args, binary=None):
+    return WRAPPER + [binary or BINARY] + [a if isinstance(a, bytes) else a.encode() for a in args]
+
+
+def run_revzone(args, **options):
+    """Runs revzone with the arguments; returns (status, stdout, stderr bytes)."""
+    options.setdefault("stdout", subprocess.PIPE)
+    done = subprocess.run(command(args, REVZONE), stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
+                          **options)
+    return done.returncode, done.stdout, done.stderr
 
 
 def run(args, **options):
@@ -345,22 +355,28 @@ class ManyRuns(OutputTest):
 
     def test_write_sizes(self):
         # Every write(2) holds whole lines and at most 4,096 bytes, and there
-        # are at most twice as many as the least possible.
+        # are at most twice as many as the least possible; revzone's message
+        # is one write to standard error.
         if not STRACE:
             self.skipTest("no --strace given")
-        cases = [("one line", ["192.0.2.1"], 0),
-                 ("IPv6 only", ["::ffff:255.255.255.255"] * 40000, 0),
-                 ("mixed", mixed_addresses(40000, 99), 0),
-                 ("stops at a refused argument", mixed_addresses(5000, 7) + ["bogus", "::"], 1)]
-        for name, args, status in cases:
+        cases = [("one line", BINARY, ["192.0.2.1"], 0),
+                 ("IPv6 only", BINARY, ["::ffff:255.255.255.255"] * 40000, 0),
+                 ("mixed", BINARY, mixed_addresses(40000, 99), 0),
+                 ("stops at a refused argument", BINARY, mixed_addresses(5000, 7) + ["bogus", "::"], 1)]
+        if REVZONE:
+            cases += [("zones of many prefixes", REVZONE, ["10.0.0.0/9", "2001:db8::/29"] * 500, 0),
+                      ("zones, then a refused prefix", REVZONE, ["10.0.0.0/9"] * 100 + ["bogus"], 1)]
+        for name, binary, args, status in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as work:
                 trace = os.path.join(work, "trace")
                 done = subprocess.run([STRACE, "-qq", "-e", "trace=write,writev", "-e", "signal=none",
-                                       "-o", trace, BINARY] + args, stdout=subprocess.PIPE,
+                                       "-o", trace, binary] + args, stdout=subprocess.PIPE,
                                       stderr=subprocess.PIPE, timeout=TIMEOUT)
-                self.assertEqual((done.returncode, done.stderr), (status, b""))
+                self.assertEqual(done.returncode, status)
                 with open(trace) as f:
                     calls = [line for line in f.read().splitlines() if line]
+                if done.stderr:
+                    self.assertRegex(calls.pop(), r"write\(2, .*\) = %d" % len(done.stderr))
                 sizes = []
                 for call in calls:
                     match = re.fullmatch(r"write\(1, .*\) = (\d+)", call)
@@ -376,13 +392,103 @@ class ManyRuns(OutputTest):
                     self.assertEqual(output[end - 1:end], b"\n", "a write ends within a line")
 
 
+def zone_lines(*names):
+    return b"".join(name.encode() + b"\n" for name in names)
+
+
+# name, arguments, standard output, exit status; standard error stays empty.
+ZONE_CASES = [
+    ("no arguments", [], b"", 0),
+    ("an IPv6 prefix on a label boundary", ["2001:db8::/32"], zone_lines("8.B.D.0.1.0.0.2.IP6.ARPA"), 0),
+    ("an IPv6 prefix off a label boundary", ["2001:db8::/30"],
+     zone_lines(*("%s.B.D.0.1.0.0.2.IP6.ARPA" % n for n in "89AB")), 0),
+    ("an IPv4 prefix off a label boundary", ["100.64.0.0/10"],
+     zone_lines(*("%d.100.IN-ADDR.ARPA" % n for n in range(64, 128))), 0),
+    ("the roots", ["::/0", "0.0.0.0/0"], zone_lines("IP6.ARPA", "IN-ADDR.ARPA"), 0),
+    ("past /24: single addresses", ["192.0.2.64/26"],
+     zone_lines(*("%d.2.0.192.IN-ADDR.ARPA" % n for n in range(64, 128))), 0),
+    ("whole addresses", ["192.0.2.1/32", "::1/128"],
+     zone_lines("1.2.0.192.IN-ADDR.ARPA", "1." + "0." * 31 + "IP6.ARPA"), 0),
+    ("an IPv4-mapped prefix is IPv6", ["::ffff:192.0.2.0/120"],
+     zone_lines("2.0.0.0.0.C.F.F.F.F." + "0." * 20 + "IP6.ARPA"), 0),
+    ("the most zones of each family, in order", ["0.0.0.0/1", "::/125"],
+     zone_lines(*["%d.IN-ADDR.ARPA" % n for n in range(128)] +
+                ["%d." % n + "0." * 31 + "IP6.ARPA" for n in range(8)]), 0),
+]
+
+# The first rule each argument breaks, and the line revzone writes for it.
+REFUSED_PREFIXES = [
+    ("a bare address", ["2001:db8::1"], b"revzone: 2001:db8::1: no prefix length\n"),
+    ("an empty argument", [""], b"revzone: : no prefix length\n"),
+    ("a switch", ["--help"], b"revzone: --help: no prefix length\n"),
+    ("not an address before the slash", ["2001:db8:/32"], b"revzone: 2001:db8:/32: not an address\n"),
+    ("a blank before the slash", ["10.0.0.0 /8"], b"revzone: 10.0.0.0 /8: not an address\n"),
+    ("the address is checked before the length", ["x/"], b"revzone: x/: not an address\n"),
+    ("an empty length", ["::/"], b"revzone: ::/: bad prefix length\n"),
+    ("a leading zero", ["10.0.0.0/08"], b"revzone: 10.0.0.0/08: bad prefix length\n"),
+    ("a sign", ["10.0.0.0/+8"], b"revzone: 10.0.0.0/+8: bad prefix length\n"),
+    ("a second slash", ["::/64/64"], b"revzone: ::/64/64: bad prefix length\n"),
+    ("a blank after", ["10.0.0.0/8 "], b"revzone: 10.0.0.0/8 : bad prefix length\n"),
+    ("past IPv4's width", ["10.0.0.0/33"], b"revzone: 10.0.0.0/33: prefix length past 32\n"),
+    ("past IPv6's width", ["::/129"], b"revzone: ::/129: prefix length past 128\n"),
+    ("a length of many digits", ["::/" + "9" * 40], b"revzone: ::/" + b"9" * 40 + b": prefix length past 128\n"),
+    ("host bits set", ["192.0.2.64/24"], b"revzone: 192.0.2.64/24: bits set past /24\n"),
+    ("the lowest host bit set", ["2001:db8::1/127"], b"revzone: 2001:db8::1/127: bits set past /127\n"),
+    ("control and high bytes shown as hex", [b"\x1b[2J\t\r\n\x7f\x80\xff/8"],
+     b"revzone: \\x1b[2J\\x09\\x0d\\x0a\\x7f\\x80\\xff/8: not an address\n"),
+]
+
+
+class Zones(OutputTest):
+    def setUp(self):
+        if not REVZONE:
+            self.skipTest("no --revzone given")
+    def test_cases(self):
+        for name, args, stdout, status in ZONE_CASES:
+            with self.subTest(name, args=args):
+                status_, out, err = run_revzone(args)
+                self.assertEqual(err, b"")
+                self.assert_run((status_, out), status, stdout)
+
+    def test_each_refusal_is_one_line_on_standard_error(self):
+        for name, args, line in REFUSED_PREFIXES:
+            with self.subTest(name, args=args):
+                self.assertEqual(run_revzone(args), (1, b"", line))
+
+    def test_stops_at_the_first_refused_prefix(self):
+        # The lines of the earlier prefixes are written; later ones, bad or
+        # good, are not looked at.
+        self.assertEqual(run_revzone(["10.0.0.0/8", "2001:db8::/32", "192.0.2.64/24", "x", "::/0"]),
+                         (1, zone_lines("10.IN-ADDR.ARPA", "8.B.D.0.1.0.0.2.IP6.ARPA"),
+                          b"revzone: 192.0.2.64/24: bits set past /24\n"))
+
+    def test_output_errors_give_status_1(self):
+        with open("/dev/full", "wb") as full:
+            status, _, err = run_revzone(["10.0.0.0/8"], stdout=full)
+        self.assertEqual((status, err), (1, b""))
+        with open("/dev/null", "rb") as read_only:
+            self.assertEqual(run_revzone(["0.0.0.0/1"] * 100, stdout=read_only)[0], 1)
+
+    def test_many_prefixes_keep_lines_whole_in_one_pipe(self):
+        # As revptr: parallel runs into one pipe never splice a line.
+        if PLATFORM == "windows":
+            self.skipTest("a Windows pipe promises no atomic writes")
+        args = ["0.0.0.0/1", "2001:db8::/29"] * fitting(["0.0.0.0/1", "2001:db8::/29"], 300)
+        statuses, together = into_one_pipe([command(args, REVZONE)] * 8)
+        self.assertEqual(statuses, [0] * 8)
+        one = run_revzone(args)[1]
+        self.assertTrue(sorted(together.split(b"\n")) == sorted((one * 8).split(b"\n")),
+                        "the lines differ from eight serial runs'")
+
+
 def main():
-    global BINARY, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE
+    global BINARY, REVZONE, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE
     argv = sys.argv[1:]
     if "--" in argv:
         argv, WRAPPER = argv[:argv.index("--")], argv[argv.index("--") + 1:]
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True, help="the revptr to test")
+    parser.add_argument("--revzone", help="the revzone to test")
     parser.add_argument("--platform", choices=sorted(LIMITS),
                         help="whose command-line limits to keep (default: windows for a .exe)")
     parser.add_argument("--longest-argument", type=int, help="the longest argument to pass, in bytes")
@@ -394,6 +500,7 @@ def main():
     LONGEST_ARGUMENT = options.longest_argument or LIMITS[PLATFORM][0]
     COMMAND_LINE = options.command_line or LIMITS[PLATFORM][1]
     STRACE = options.strace or ""
+    REVZONE = os.path.abspath(options.revzone) if options.revzone else ""
     if WRAPPER:
         # An emulator may set itself up at its first start, and say so.
         subprocess.run(WRAPPER + [BINARY], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

@@ -1,5 +1,6 @@
-// parse_address() against the reference parser on every text up to a length,
-// over an alphabet that holds every kind of byte each grammar tells apart.
+// parse_address() and parse_prefix() against the reference parser on every
+// text up to a length, over an alphabet that holds every kind of byte each
+// grammar tells apart.
 //
 // Each text is checked on its result, on the bytes of an acceptance, on a
 // buffer left untouched by a refusal (and bytes 4 to 15 by any AF_INET
@@ -43,14 +44,55 @@ struct Alphabet {
 // separator and a letter.
 const Alphabet kIpv6 = {AF_INET6, "01fFg:.", 9};
 const Alphabet kIpv4 = {AF_INET, "01259.a", 9};
+// Prefixes (family 0 here): both families' separators and the slash, a zero
+// and set bits, and lengths up to past either width (80, 181).
+const Alphabet kPrefix = {0, "018:./", 10};
 
 int configured(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
+// What one text does as a prefix against the reference; empty when they
+// agree. Both entries are checked, on the result, the bytes and the length.
+std::string prefix_disagreement(const std::string& text, bool& accepted) {
+    AddressBuffer buffer;
+    std::memset(buffer.bytes, kFill, sizeof buffer.bytes);
+    unsigned length = 999;
+    const int result = addrtext::parse_prefix(text.c_str(), buffer, length);
+    reference::Ipv6Bytes six;
+    reference::Ipv4Bytes four;
+    unsigned expected_length = 999;
+    const int expected = reference::parse_prefix(text, six, four, expected_length);
+    accepted = expected != 0;
+    if (result != (expected == 6 ? AF_INET6 : expected == 4 ? AF_INET : 0)) {
+        return "result " + std::to_string(result) + ", the reference's " + std::to_string(expected);
+    }
+    unsigned char bytes[16];
+    std::memset(bytes, kFill, sizeof bytes);
+    if (expected == 6) {
+        std::copy(six.begin(), six.end(), bytes);
+    } else if (expected == 4) {
+        std::copy(four.begin(), four.end(), bytes);
+    }
+    if (std::memcmp(bytes, buffer.bytes, sizeof bytes) != 0 || length != expected_length) {
+        return "the address or length differs";
+    }
+    AddressBuffer bounded;
+    std::memset(bounded.bytes, kFill, sizeof bounded.bytes);
+    unsigned bounded_length = 999;
+    if (addrtext::parse_prefix_n(text.data(), text.size(), bounded, bounded_length) != result ||
+        std::memcmp(bounded.bytes, buffer.bytes, sizeof buffer.bytes) != 0 || bounded_length != length) {
+        return "parse_prefix_n differs";
+    }
+    return {};
+}
+
 // What one text does against the reference; empty when they agree.
 std::string disagreement(int family, const std::string& text, bool& accepted) {
+    if (family == 0) {
+        return prefix_disagreement(text, accepted);
+    }
     AddressBuffer buffer;
     std::memset(buffer.bytes, kFill, sizeof buffer.bytes);
     errno = ERANGE;
@@ -151,6 +193,10 @@ void check_slice(const Alphabet& alphabet, int length, int prefix_length, long l
     count.accepted += accepted;
 }
 
+const char* name(const Alphabet& alphabet) {
+    return alphabet.family == AF_INET6 ? "IPv6" : alphabet.family == AF_INET ? "IPv4" : "Prefixes";
+}
+
 void check_every_text(const Alphabet& alphabet) {
     const int longest = configured("REVPTR_EXHAUSTIVE_LENGTH", alphabet.length);
     const int threads = std::max(1, configured("REVPTR_EXHAUSTIVE_THREADS", 1));
@@ -181,11 +227,11 @@ void check_every_text(const Alphabet& alphabet) {
             thread.join();
         }
         all += count.texts;
-        std::printf("%s length %2d: %lld texts, %lld accepted\n",
-                    alphabet.family == AF_INET6 ? "IPv6" : "IPv4", length, count.texts, count.accepted);
+        std::printf("%s length %2d: %lld texts, %lld accepted\n", name(alphabet), length, count.texts,
+                    count.accepted);
     }
-    std::printf("%s over \"%s\": %lld texts up to length %d\n", alphabet.family == AF_INET6 ? "IPv6" : "IPv4",
-                alphabet.symbols, all, longest);
+    std::printf("%s over \"%s\": %lld texts up to length %d\n", name(alphabet), alphabet.symbols, all,
+                longest);
     for (const std::string& failure : failures) {
         ADD_FAILURE() << failure;
     }
@@ -197,6 +243,10 @@ TEST(Exhaustive, Ipv6) {
 
 TEST(Exhaustive, Ipv4) {
     check_every_text(kIpv4);
+}
+
+TEST(Exhaustive, Prefixes) {
+    check_every_text(kPrefix);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ TEST(NoAllocation, EveryEntry) {
     char name[ADDRTEXT_REVERSE_NAME_SIZE];
     std::size_t written = 0;
     int names_read = 0;
+    int zones_written = 0;
+    int zones_read = 0;
     allocation_count::armed = true;
     for (const char* text : texts) {
         const std::size_t length = std::strlen(text);
@@ -32,10 +34,28 @@ TEST(NoAllocation, EveryEntry) {
         addrtext::parse_address(0, text, address);
         addrtext::reverse_name(0, address, name, sizeof name);
     }
+    // Prefixes, each of their zones, and the zones read back.
+    for (const char* text : {"2001:db8::/30", "192.0.2.64/26", "::/0", "10.0.0.0/08", "192.0.2.64/24"}) {
+        unsigned length = 0;
+        addrtext::parse_prefix_n(text, std::strlen(text), address, length);
+        const int family = addrtext::parse_prefix(text, address, length);
+        if (family == 0) {
+            continue;
+        }
+        for (std::size_t i = 0; i < addrtext::reverse_zone_count(family, length); ++i) {
+            zones_written += addrtext::reverse_zone(family, address, length, i, name, sizeof name) > 0;
+            addrtext::AddressBuffer zone{};
+            unsigned zone_length = 0;
+            zones_read += addrtext::parse_reverse_zone(name, zone, zone_length) == family;
+            zones_read += addrtext::parse_reverse_zone_n(name, std::strlen(name), zone, zone_length) == family;
+        }
+    }
     allocation_count::armed = false;
     EXPECT_EQ(allocation_count::allocations, 0);
     EXPECT_EQ(written, 3 * 72 + 22);
     EXPECT_EQ(names_read, 8);
+    EXPECT_EQ(zones_written, 4 + 64 + 1);
+    EXPECT_EQ(zones_read, 2 * zones_written);
 }
 
 }  // namespace

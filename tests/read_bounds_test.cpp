@@ -156,5 +156,56 @@ TEST_F(TextBeforeGuardPage, ReverseNamesToTheirEndOrRefusingByte) {
     }
 }
 
+TEST_F(TextBeforeGuardPage, PrefixesToTheirEndOrRefusingByte) {
+    // Refused by their last byte, by both entries.
+    for (const std::string& text : std::vector<std::string>{"::%", "1.2.3.4.", "::/x", "::/01", "::/129",
+                                                            "10.0.0.0/33", "10.0.0.0/3x", "::/0/"}) {
+        SCOPED_TRACE(text);
+        AddressBuffer buffer{};
+        unsigned length = 0;
+        EXPECT_EQ(addrtext::parse_prefix(place(text), buffer, length), 0);
+        EXPECT_EQ(addrtext::parse_prefix_n(place(text), text.size(), buffer, length), 0);
+    }
+    // Refused at their length by the bounded entry.
+    for (const std::string& text : std::vector<std::string>{"", "::", "1.2.3.4", "::/", "::1/12", "::/12"}) {
+        SCOPED_TRACE(text);
+        AddressBuffer buffer{};
+        unsigned length = 0;
+        EXPECT_EQ(addrtext::parse_prefix_n(place(text), text.size(), buffer, length),
+                  text == "::/12" ? AF_INET6 : 0);
+    }
+    // Accepted: read to their NUL, or to their length.
+    for (const std::string& text :
+         std::vector<std::string>{"::/0", "::/128", "192.0.2.0/24", "::ffff:192.0.2.0/120"}) {
+        SCOPED_TRACE(text);
+        AddressBuffer buffer{};
+        unsigned length = 0;
+        const int family = text[0] == ':' ? AF_INET6 : AF_INET;
+        EXPECT_EQ(addrtext::parse_prefix(place(text + '\0'), buffer, length), family);
+        EXPECT_EQ(addrtext::parse_prefix_n(place(text), text.size(), buffer, length), family);
+    }
+}
+
+TEST_F(TextBeforeGuardPage, ZoneNamesToTheirEndOrRefusingByte) {
+    for (const std::string& text :
+         std::vector<std::string>{"G", "1a", "10.G", "12.3.4.5.6", "1.2.3.4.55", "01", "IP6.ARPA.x", "IP6.I",
+                                  "1.IN-ADDR.ARPX", kZeros + "0.0"}) {
+        SCOPED_TRACE(text);
+        AddressBuffer buffer{};
+        unsigned length = 0;
+        EXPECT_EQ(addrtext::parse_reverse_zone(place(text), buffer, length), 0);
+        EXPECT_EQ(addrtext::parse_reverse_zone_n(place(text), text.size(), buffer, length), 0);
+    }
+    for (const std::string& text : std::vector<std::string>{"IP6.ARPA", "8.b.d.0.1.0.0.2.ip6.arpa.",
+                                                            "2.0.192.IN-ADDR.ARPA", "in-addr.arpa."}) {
+        SCOPED_TRACE(text);
+        AddressBuffer buffer{};
+        unsigned length = 0;
+        const int family = text.find('6') != std::string::npos ? AF_INET6 : AF_INET;
+        EXPECT_EQ(addrtext::parse_reverse_zone(place(text + '\0'), buffer, length), family);
+        EXPECT_EQ(addrtext::parse_reverse_zone_n(place(text), text.size(), buffer, length), family);
+    }
+}
+
 }  // namespace
 #endif

@@ -282,4 +282,144 @@ int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four) {
     return 0;
 }
 
+bool bit_at(const unsigned char* bytes, unsigned i) {
+    return (bytes[i / 8] >> (7 - i % 8)) & 1;
+}
+
+int parse_prefix(std::string_view text, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return 0;
+    }
+    const std::string_view digits = text.substr(slash + 1);
+    if (digits.empty() || digits.size() > 3 || !only(digits, kDecimal) ||
+        (digits.size() > 1 && digits[0] == '0')) {
+        return 0;
+    }
+    const unsigned value = static_cast<unsigned>(std::stoi(std::string(digits)));
+    Ipv6Bytes address6{};
+    Ipv4Bytes address4{};
+    int family = 0;
+    unsigned width = 0;
+    const unsigned char* bytes = nullptr;
+    if (parse_ipv6(text.substr(0, slash), address6)) {
+        family = 6, width = 128, bytes = address6.data();
+    } else if (parse_ipv4(text.substr(0, slash), address4)) {
+        family = 4, width = 32, bytes = address4.data();
+    } else {
+        return 0;
+    }
+    if (value > width) {
+        return 0;
+    }
+    for (unsigned i = value; i < width; ++i) {
+        if (bit_at(bytes, i)) {
+            return 0;
+        }
+    }
+    if (family == 6) {
+        six = address6;
+    } else {
+        four = address4;
+    }
+    length = value;
+    return family;
+}
+
+namespace {
+
+// The zones of a prefix of width bits, with label_bits to a label; label(i)
+// is the text of label i, counted from the most significant.
+template <class Label>
+std::vector<std::string> zones(std::vector<unsigned char> bytes, unsigned length, unsigned label_bits,
+                               const char* suffix, Label label) {
+    unsigned zone_length = length;
+    while (zone_length % label_bits != 0) {
+        ++zone_length;
+    }
+    std::vector<std::string> names;
+    for (unsigned index = 0; index < (1u << (zone_length - length)); ++index) {
+        // The index's bits, most significant first, from length on.
+        for (unsigned i = length; i < zone_length; ++i) {
+            const unsigned bit = (index >> (zone_length - 1 - i)) & 1;
+            const unsigned char mask = static_cast<unsigned char>(0x80 >> (i % 8));
+            bytes[i / 8] = static_cast<unsigned char>(bit ? bytes[i / 8] | mask : bytes[i / 8] & ~mask);
+        }
+        std::string name;
+        for (unsigned i = zone_length / label_bits; i-- > 0;) {
+            name += label(bytes, i) + ".";
+        }
+        names.push_back(name + suffix);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ipv6_zones(const Ipv6Bytes& prefix, unsigned length) {
+    return zones({prefix.begin(), prefix.end()}, length, 4, "IP6.ARPA",
+                 [](const std::vector<unsigned char>& bytes, unsigned nibble) {
+                     const unsigned value =
+                         nibble % 2 == 0 ? bytes[nibble / 2] / 16u : bytes[nibble / 2] % 16u;
+                     return std::string(1, "0123456789ABCDEF"[value]);
+                 });
+}
+
+std::vector<std::string> ipv4_zones(const Ipv4Bytes& prefix, unsigned length) {
+    return zones(
+        {prefix.begin(), prefix.end()}, length, 8, "IN-ADDR.ARPA",
+        [](const std::vector<unsigned char>& bytes, unsigned octet) { return std::to_string(bytes[octet]); });
+}
+
+int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length) {
+    std::string text(name);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    std::vector<std::string> labels = split(text, '.');
+    for (std::string& label : labels) {
+        for (char& c : label) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+    }
+    const std::size_t n = labels.size();
+    if (n >= 2 && n <= 34 && labels[n - 2] == "IP6" && labels[n - 1] == "ARPA") {
+        Ipv6Bytes result{};
+        for (std::size_t i = 0; i + 2 < n; ++i) {
+            if (labels[i].size() != 1 || !only(labels[i], kHex)) {
+                return 0;
+            }
+            // Label i is nibble n - 3 - i, counted from the most significant.
+            const std::size_t nibble = n - 3 - i;
+            const int value = hex_value(labels[i][0]);
+            result[nibble / 2] =
+                static_cast<unsigned char>(result[nibble / 2] + (nibble % 2 == 0 ? value * 16 : value));
+        }
+        six = result;
+        length = static_cast<unsigned>(4 * (n - 2));
+        return 6;
+    }
+    if (n >= 2 && n <= 6 && labels[n - 2] == "IN-ADDR" && labels[n - 1] == "ARPA") {
+        // The labels, in address order, padded to a whole address with zeros.
+        std::string quad;
+        for (std::size_t i = n - 2; i-- > 0;) {
+            quad += labels[i] + ".";
+        }
+        for (std::size_t i = n - 2; i < 4; ++i) {
+            quad += "0.";
+        }
+        quad.pop_back();
+        Ipv4Bytes result;
+        if (!parse_ipv4(quad, result)) {
+            return 0;
+        }
+        four = result;
+        length = static_cast<unsigned>(8 * (n - 2));
+        return 4;
+    }
+    return 0;
+}
+
 }  // namespace reference

@@ -17,6 +17,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace reference {
 
@@ -45,6 +46,29 @@ bool decode_ipv4_name(std::string_view line, Ipv4Bytes& out);
 // labels and suffix in either case, at most one final root dot. Returns 6
 // with six set, 4 with four set, or 0.
 int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four);
+
+// A prefix, ADDRESS/LENGTH, and its reverse zones, written from the rules a
+// second time: the address as above (IPv6 tried first), the length decimal
+// digits alone with no leading zero, at most 128 or 32, and every address
+// bit past it zero. The address goes in six (all 16 bytes) or four (4).
+// Returns 6, 4 or 0.
+int parse_prefix(std::string_view text, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length);
+
+// The bit of the address at position i, 0 the most significant.
+bool bit_at(const unsigned char* bytes, unsigned i);
+
+// The names of the zones that cover a prefix exactly, in ascending order:
+// the length rounded up to a whole label, M, and for each setting of the
+// bits from length to M the labels of the first M/4 nibbles (or M/8 octets),
+// the last first, then the suffix. No line feeds.
+std::vector<std::string> ipv6_zones(const Ipv6Bytes& prefix, unsigned length);
+std::vector<std::string> ipv4_zones(const Ipv4Bytes& prefix, unsigned length);
+
+// Reads a zone name as the library's grammar allows it: 0 to 32 one-digit
+// hexadecimal labels and IP6.ARPA, or 0 to 4 decimal labels and
+// IN-ADDR.ARPA, either case, at most one final root dot. Returns 6 or 4 with
+// the prefix's address (zeros past it) and length, or 0.
+int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length);
 
 }  // namespace reference
 
