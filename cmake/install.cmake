@@ -1,5 +1,5 @@
-# cmake --install and the packages: the command with its man page (component
-# "command"), and the addrtext library with its header, its man page, a CMake
+# cmake --install and the packages: the commands with their man pages
+# (component "command"), and the addrtext library with its header, its man page, a CMake
 # package and a pkg-config file (component "development").
 #
 # Each of this project's own .debs carries a copyright file and a changelog,
@@ -20,22 +20,23 @@ set(doc_development ${CMAKE_INSTALL_DATAROOTDIR}/doc/libaddrtext-dev)
 # them: no name or time stamp inside, so that a rebuild gives the same bytes.
 find_program(GZIP gzip)
 set(command_page ${PROJECT_SOURCE_DIR}/docs/revptr.1)
+set(zone_page ${PROJECT_SOURCE_DIR}/docs/revzone.1)
 set(library_page ${PROJECT_SOURCE_DIR}/docs/addrtext.3)
 set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
 if(GZIP)
-  foreach(source IN ITEMS command_page library_page changelog)
+  foreach(source IN ITEMS command_page zone_page library_page changelog)
     get_filename_component(name ${${source}} NAME)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.gz
       COMMAND ${GZIP} -9n -c ${${source}} > ${PROJECT_BINARY_DIR}/${name}.gz
       DEPENDS ${${source}} VERBATIM)
     set(${source} ${PROJECT_BINARY_DIR}/${name}.gz)
   endforeach()
-  add_custom_target(compressed_docs ALL DEPENDS ${command_page} ${library_page} ${changelog})
+  add_custom_target(compressed_docs ALL DEPENDS ${command_page} ${zone_page} ${library_page} ${changelog})
 endif()
 
 if(REVPTR_COMMAND)
-  install(TARGETS revptr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
-  install(FILES ${command_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
+  install(TARGETS revptr revzone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
+  install(FILES ${command_page} ${zone_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
   install(FILES packaging/copyright ${changelog} DESTINATION ${doc_command} COMPONENT command EXCLUDE_FROM_ALL)
 endif()
 

@@ -22,19 +22,22 @@ set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME revptr)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_SECTION net)
 # The first line of each description is the package's synopsis.
 string(CONCAT CPACK_DEBIAN_COMMAND_DESCRIPTION
-  "print the reverse-mapping DNS names of IP addresses\n"
+  "print the reverse-mapping DNS names of IP addresses and prefixes\n"
   "revptr turns IPv6 and IPv4 addresses given as arguments into the DNS\n"
   "names of their reverse-mapping (PTR) records, under IP6.ARPA and\n"
   "IN-ADDR.ARPA, one line per address. It reads only its arguments and\n"
-  "refuses any text that is not strictly an address.")
+  "refuses any text that is not strictly an address.\n"
+  "revzone names the reverse zones that cover a prefix exactly, such as\n"
+  "the four /32 zones of 2001:db8::/30, for writing zone files.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libaddrtext-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "strict IP address text parser (static library)\n"
   "addrtext turns the text form of an IPv4 or IPv6 address into its bytes\n"
-  "in network order, strictly, without allocation and without state. This\n"
-  "package holds its C and C++ header, the static library, a CMake package\n"
+  "in network order, strictly, without allocation and without state, and\n"
+  "writes and reads reverse-mapping names and the reverse zones of\n"
+  "prefixes. This package holds its C and C++ header, the static library, a CMake package\n"
   "(addrtext::addrtext) and a pkg-config file.")
 # What a program built against the archive links with.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libc6-dev | libc-dev")

@@ -2,7 +2,7 @@
 """Runs every console example of the README and the man page, and compares
 what it prints with what the page shows.
 
-    docs_test.py --binary PATH README.md docs/revptr.1 [-- WRAPPER ARGS...]
+    docs_test.py --binary PATH --revzone PATH README.md docs/*.1 [-- WRAPPER ARGS...]
 
 An example is a line that starts with "$ " in a ```console block (Markdown)
 or between .EX and .EE (man page), with the lines that start with "> "
@@ -10,9 +10,16 @@ right after it, which continue it as a shell's second prompt does; the
 lines after those, up to the next command or the block's end, are its
 output, standard error included. The
 commands of one page run in order, by sh, in one scratch folder, with
-`revptr` on the PATH standing for the build under test (through the
-wrapper, an emulator, when one is given). Each command must end with status
-0: an example that shows a failure shows its status with `echo`.
+`revptr` and `revzone` on the PATH standing for the build under test
+(through the wrapper, an emulator, when one is given). Each command must end
+with status 0: an example that shows a failure shows its status with `echo`.
+
+Every zone file that a page's examples make (a file named *.zone) must then
+load with dnspython, as a name server would load it: its $ORIGIN as the
+origin, with an SOA and NS records there. Each PTR record's owner name must
+read back, by the test's own plain decoding, as the address of a line
+"ADDRESS HOST" of one of the page's hosts*.txt files, and point at its HOST.
+Without dnspython that check is skipped, and says so.
 """
 
 import argparse
@@ -55,6 +62,77 @@ def examples(block):
     return pairs
 
 
+def address_bytes(text):
+    """The 16 or 4 bytes of an address in the text forms the pages use."""
+    if ":" not in text:
+        return bytes(int(part) for part in text.split("."))
+    head, _, tail = text.partition("::") if "::" in text else (text, "", "")
+    groups = []
+    for side in (head, tail):
+        words = []
+        for piece in filter(None, side.split(":")):
+            if "." in piece:
+                quad = address_bytes(piece)
+                words += [quad[0] << 8 | quad[1], quad[2] << 8 | quad[3]]
+            else:
+                words.append(int(piece, 16))
+        groups.append(words)
+    words = groups[0] + [0] * (8 - len(groups[0]) - len(groups[1])) + groups[1]
+    return b"".join(bytes([word >> 8, word & 255]) for word in words)
+
+
+def owner_bytes(owner):
+    """The address that a PTR owner name stands for, from its labels; a
+    classless delegation's label (64/26) is not part of the address."""
+    labels = [label for label in owner.lower().rstrip(".").split(".") if "/" not in label]
+    if labels[-2:] == ["ip6", "arpa"]:
+        digits = "".join(reversed(labels[:-2]))
+        return bytes.fromhex(digits) if len(digits) == 32 else None
+    if labels[-2:] == ["in-addr", "arpa"] and len(labels) == 6:
+        return bytes(int(label) for label in reversed(labels[:-2]))
+    return None
+
+
+def check_zone_files(page, work):
+    """The number of zone files that fail to load or to map back."""
+    zones = sorted(name for name in os.listdir(work) if name.endswith(".zone"))
+    if not zones:
+        return 0
+    try:
+        import dns.rdatatype
+        import dns.zone
+    except ImportError:
+        print("%s: zone files not loaded: skipped, python3-dnspython is not installed" % page)
+        return 0
+    hosts = {}
+    for name in os.listdir(work):
+        if name.startswith("hosts") and name.endswith(".txt"):
+            with open(os.path.join(work, name)) as f:
+                for line in f:
+                    address, host = line.split()
+                    hosts[address_bytes(address)] = host.lower()
+    failures = 0
+    for name in zones:
+        path = os.path.join(work, name)
+        with open(path) as f:
+            origin = next(line.split()[1] for line in f if line.startswith("$ORIGIN"))
+        try:
+            zone = dns.zone.from_file(path, origin=origin, relativize=False, check_origin=True)
+        except Exception as error:  # any refusal by the parser fails the page
+            print("%s: %s does not load: %s" % (page, name, error))
+            failures += 1
+            continue
+        records = 0
+        for owner, _, rdata in zone.iterate_rdatas(dns.rdatatype.PTR):
+            records += 1
+            address = owner_bytes(owner.to_text())
+            if address is None or hosts.get(address) != rdata.target.to_text().lower():
+                print("%s: %s: %s PTR %s is no address and host of the page's" % (page, name, owner, rdata.target))
+                failures += 1
+        print("%s: %s loads, %d PTR records map back" % (page, name, records))
+    return failures
+
+
 def main():
     argv = sys.argv[1:]
     wrapper = []
@@ -62,17 +140,19 @@ def main():
         argv, wrapper = argv[:argv.index("--")], argv[argv.index("--") + 1:]
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--revzone", required=True)
     parser.add_argument("pages", nargs="+")
     options = parser.parse_args(argv)
 
     failures = 0
     count = 0
     with tempfile.TemporaryDirectory() as bin_dir:
+        for name, binary in (("revptr", options.binary), ("revzone", options.revzone)):
+            with open(os.path.join(bin_dir, name), "w") as script:
+                command = " ".join(shlex.quote(word) for word in wrapper + [os.path.abspath(binary)])
+                script.write('#!/bin/sh\nexec %s "$@"\n' % command)
+            os.chmod(os.path.join(bin_dir, name), 0o755)
         revptr = os.path.join(bin_dir, "revptr")
-        with open(revptr, "w") as script:
-            command = " ".join(shlex.quote(word) for word in wrapper + [os.path.abspath(options.binary)])
-            script.write('#!/bin/sh\nexec %s "$@"\n' % command)
-        os.chmod(revptr, 0o755)
         environment = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], LC_ALL="C",
                            WINEDEBUG=os.environ.get("WINEDEBUG", "-all"))
         if wrapper:
@@ -95,6 +175,7 @@ def main():
                             failures += 1
                             print("%s: $ %s\n  status %d\n  printed:\n%s  the page shows:\n%s" % (
                                 page, command, done.returncode, done.stdout, expected))
+                failures += check_zone_files(page, work)
     print("%d examples, %d differ from their pages" % (count, failures))
     return 1 if failures else 0
 

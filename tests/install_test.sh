@@ -8,7 +8,8 @@ work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/revptr share/man/man1/revptr.1.gz share/man/man3/addrtext.3.gz include/addrtext.h; do
+for file in bin/revptr bin/revzone share/man/man1/revptr.1.gz share/man/man1/revzone.1.gz share/man/man3/addrtext.3.gz \
+    include/addrtext.h; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 for name in libaddrtext.a addrtextConfig.cmake addrtext.pc; do
@@ -27,6 +28,8 @@ fi
 expected="1.2.0.192.IN-ADDR.ARPA"
 actual=$("$prefix/bin/revptr" 192.0.2.1)
 [ "$actual" = "$expected" ] || { echo "installed revptr wrote: $actual"; exit 1; }
+actual=$("$prefix/bin/revzone" 192.0.2.0/24)
+[ "$actual" = 2.0.192.IN-ADDR.ARPA ] || { echo "installed revzone wrote: $actual"; exit 1; }
 
 # The consumer is C++11, older than the library's own sources.
 cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \

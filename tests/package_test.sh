@@ -38,6 +38,8 @@ has() { dpkg-deb -c "$1" >"$work/list" && grep -q " \./$2\$" "$work/list" || { e
 lacks() { dpkg-deb -c "$1" >"$work/list" && if grep -q "$2" "$work/list"; then echo "$(basename "$1") holds $2"; exit 1; fi; }
 has "$command_deb" usr/bin/revptr
 has "$command_deb" usr/share/man/man1/revptr.1.gz
+has "$command_deb" usr/bin/revzone
+has "$command_deb" usr/share/man/man1/revzone.1.gz
 has "$command_deb" usr/share/doc/revptr/copyright
 has "$command_deb" usr/share/doc/revptr/changelog.gz
 lacks "$command_deb" addrtext
@@ -50,6 +52,7 @@ has "$dev_deb" usr/share/doc/libaddrtext-dev/copyright
 has "$dev_deb" usr/share/doc/libaddrtext-dev/changelog.gz
 has "$dev_deb" usr/share/man/man3/addrtext.3.gz
 lacks "$dev_deb" bin/revptr
+lacks "$dev_deb" bin/revzone
 
 # Without dpkg-shlibdeps: a PATH of links to every program but that one.
 mkdir "$work/bin"
