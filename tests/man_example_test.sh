@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Builds the example program of addrtext(3) against the library, runs it on
-# the arguments the page names, and compares what it prints with the output
-# the page shows.
+# Builds the example programs of addrtext(3) against the library, runs each
+# on the arguments the page names, and compares what it prints with the
+# output the page shows.
 #   man_example_test.sh MAN_PAGE INCLUDE_DIR LIBRARY C_COMPILER [FLAGS...]
 set -euo pipefail
 page=$1 include=$2 library=$3 compiler=$4
 shift 4
+flags=("$@")
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 
-# The first two .EX blocks after EXAMPLES: the program, then its output.
+# The .EX blocks after EXAMPLES: 1, the first program; 2, its output; 3, a
+# fragment; 4, the second program; 5, its output.
 awk -v dir="$work" '/^\.SH EXAMPLES/ {e = 1} e && /^\.EX/ {n++; out = dir "/block" n; next}
   e && /^\.EE/ {out = ""; next} out != "" {print > out}' "$page"
-for n in 1 2; do
+for n in 1 2 4 5; do
   sed -e 's/\\e/\\/g' -e 's/\\-/-/g' "$work/block$n" >"$work/unescaped$n"
 done
-mv "$work/unescaped1" "$work/example.c"
-"$compiler" -std=c99 -pedantic -Wall "$@" -I"$include" -o "$work/example" "$work/example.c" "$library"
-status=0
-"$work/example" 2001:db8::1 192.0.2.1 bogus >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 1 ] || { echo "the example exited with $status, not 1"; exit 1; }
-# Its one message, for the last argument, comes last on a terminal too.
-cat "$work/out" "$work/err" | diff -u "$work/unescaped2" -
-echo "the example prints what addrtext(3) shows"
+
+# Builds program block N, runs it on the arguments, and compares what it
+# prints, its one message last as on a terminal, with block N + 1.
+#   check PROGRAM_BLOCK ARGUMENTS...
+check() {
+  local n=$1 status=0
+  shift
+  cp "$work/unescaped$n" "$work/example$n.c"
+  "$compiler" -std=c99 -pedantic -Wall "${flags[@]}" -I"$include" -o "$work/example$n" "$work/example$n.c" "$library"
+  "$work/example$n" "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 1 ] || { echo "example $n exited with $status, not 1"; exit 1; }
+  cat "$work/out" "$work/err" | diff -u "$work/unescaped$((n + 1))" -
+}
+check 1 2001:db8::1 192.0.2.1 bogus
+check 4 2001:db8::/31 192.0.2.0/24 192.0.2.64/24
+echo "the examples print what addrtext(3) shows"

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""How much stack revptr needs, against a do-nothing program's need.
+"""How much stack revptr and revzone need, against a do-nothing program's need.
 
-    stack_test.py --binary REVPTR --floor DO_NOTHING [unittest options]
-    stack_test.py --binary REVPTR --floor DO_NOTHING --report
+    stack_test.py --binary REVPTR --revzone REVZONE --floor DO_NOTHING [unittest options]
+    stack_test.py --binary REVPTR --revzone REVZONE --floor DO_NOTHING --report
 
 For a set of arguments, the least stack limit (RLIMIT_STACK, as `ulimit -s`
 sets it, in KiB) under which a program still runs right is found by
 bisection, with address-space randomisation off so that runs repeat. The
 arguments lie on the stack too, so the do-nothing program given the same
-arguments is the floor. revptr may need at most 16 KiB more, and must run
-under `ulimit -s 32` with a few arguments.
+arguments is the floor. Each command may need at most 16 KiB more, and must
+run under `ulimit -s 32` with a few arguments; revzone also when it refuses
+a prefix, which its message must name.
 """
 
 import argparse
@@ -20,6 +21,7 @@ import sys
 import unittest
 
 BINARY = ""
+REVZONE = ""
 FLOOR = ""
 MARGIN_KIB = 16
 ADDR_NO_RANDOMIZE = 0x0040000
@@ -28,26 +30,27 @@ LINE_192_0_2_1 = b"1.2.0.192.IN-ADDR.ARPA\n"
 
 
 def run(program, args, stack_kib):
-    """Runs the program under the stack limit; returns (status, stdout)."""
+    """Runs the program under the stack limit; returns (status, stdout), or
+    (status, stdout + stderr) for a run that should fail."""
     def limit():
         resource.setrlimit(resource.RLIMIT_STACK, (stack_kib * 1024, resource.RLIM_INFINITY))
         ctypes.CDLL(None).personality(ADDR_NO_RANDOMIZE)
     try:
-        done = subprocess.run([program] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+        done = subprocess.run([program] + [a if isinstance(a, bytes) else a.encode() for a in args], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               preexec_fn=limit, timeout=120)
     except OSError:  # E2BIG: under a small limit the arguments may not fit at all
         return None, b""
-    return done.returncode, done.stdout
+    return done.returncode, done.stdout + (done.stderr if done.returncode == 1 else b"")
 
 
-def least_stack_kib(program, args, expected):
+def least_stack_kib(program, args, expected, status=0):
     """The least limit, in KiB, under which the program writes what it should."""
     low, high = 1, 64 * 1024  # fails at low (or is 1), works at high
-    if run(program, args, high) != (0, expected):
+    if run(program, args, high) != (status, expected):
         raise AssertionError("%s does not run right even with %d KiB of stack" % (program, high))
     while high - low > 1:
         middle = (low + high) // 2
-        if run(program, args, middle) == (0, expected):
+        if run(program, args, middle) == (status, expected):
             high = middle
         else:
             low = middle
@@ -68,8 +71,19 @@ ARGUMENT_SETS = {
 }
 
 
-def measure(args, expected):
-    return least_stack_kib(BINARY, args, expected), least_stack_kib(FLOOR, args, b"")
+# revzone's sets: the most zones a prefix gives, and a refused prefix whose
+# message shows every byte as \xhh, four times its length.
+ZONES_128 = b"".join(b"%d.IN-ADDR.ARPA\n" % n for n in range(128))
+ZONE_SETS = {
+    "two prefixes": (["2001:db8::/32", "192.0.2.0/24"], b"8.B.D.0.1.0.0.2.IP6.ARPA\n2.0.192.IN-ADDR.ARPA\n", 0),
+    "300 of 128 zones": (["0.0.0.0/1"] * 300, ZONES_128 * 300, 0),
+    "a long refused prefix": ([b"\x01" * 20000 + b"/8"],
+                              b"revzone: " + b"\\x01" * 20000 + b"/8: not an address\n", 1),
+}
+
+
+def measure(args, expected, binary=None, status=0):
+    return least_stack_kib(binary or BINARY, args, expected, status), least_stack_kib(FLOOR, args, b"")
 
 
 class Stack(unittest.TestCase):
@@ -84,19 +98,36 @@ class Stack(unittest.TestCase):
                 print("%s: revptr needs %d KiB, the do-nothing program %d KiB" % (name, ours, floor))
                 self.assertLessEqual(ours - floor, MARGIN_KIB)
 
+    def test_revzone_under_a_32_kib_limit(self):
+        for name in ("two prefixes", "a long refused prefix"):
+            args, expected, status = ZONE_SETS[name]
+            with self.subTest(name):
+                self.assertEqual(run(REVZONE, args, 32), (status, expected))
+
+    def test_revzone_at_most_16_kib_beyond_the_floor(self):
+        for name, (args, expected, status) in ZONE_SETS.items():
+            with self.subTest(name):
+                ours, floor = measure(args, expected, REVZONE, status)
+                print("%s: revzone needs %d KiB, the do-nothing program %d KiB" % (name, ours, floor))
+                self.assertLessEqual(ours - floor, MARGIN_KIB)
+
 
 def main():
-    global BINARY, FLOOR
+    global BINARY, REVZONE, FLOOR
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--revzone", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--report", action="store_true", help="print the limits and stop")
     options, rest = parser.parse_known_args()
-    BINARY, FLOOR = options.binary, options.floor
+    BINARY, REVZONE, FLOOR = options.binary, options.revzone, options.floor
     if options.report:
         for name, (args, expected) in ARGUMENT_SETS.items():
             ours, floor = measure(args, expected)
-            print("%-17s revptr %5d KiB   do-nothing %5d KiB   difference %+d KiB" % (name, ours, floor, ours - floor))
+            print("%-22s revptr  %5d KiB   do-nothing %5d KiB   difference %+d KiB" % (name, ours, floor, ours - floor))
+        for name, (args, expected, status) in ZONE_SETS.items():
+            ours, floor = measure(args, expected, REVZONE, status)
+            print("%-22s revzone %5d KiB   do-nothing %5d KiB   difference %+d KiB" % (name, ours, floor, ours - floor))
         return
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
