@@ -252,7 +252,10 @@ bool decode_ipv4_name(std::string_view line, Ipv4Bytes& out) {
     return parse_ipv4(parts[3] + "." + parts[2] + "." + parts[1] + "." + parts[0], out);
 }
 
-int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four) {
+namespace {
+
+// The labels of a name in uppercase, without the one root dot it may end in.
+std::vector<std::string> uppercase_labels(std::string_view name) {
     std::string text(name);
     if (!text.empty() && text.back() == '.') {
         text.pop_back();
@@ -265,6 +268,13 @@ int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four) {
             }
         }
     }
+    return labels;
+}
+
+}  // namespace
+
+int parse_reverse_name(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four) {
+    const std::vector<std::string> labels = uppercase_labels(name);
     const std::size_t n = labels.size();
     if (n == 34 && labels[32] == "IP6" && labels[33] == "ARPA") {
         std::string line;
@@ -372,18 +382,7 @@ std::vector<std::string> ipv4_zones(const Ipv4Bytes& prefix, unsigned length) {
 }
 
 int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length) {
-    std::string text(name);
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
-    }
-    std::vector<std::string> labels = split(text, '.');
-    for (std::string& label : labels) {
-        for (char& c : label) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
-    }
+    const std::vector<std::string> labels = uppercase_labels(name);
     const std::size_t n = labels.size();
     if (n >= 2 && n <= 34 && labels[n - 2] == "IP6" && labels[n - 1] == "ARPA") {
         Ipv6Bytes result{};

@@ -198,42 +198,51 @@ std::vector<std::string> zones_of(int family, const AddressBuffer& prefix, unsig
     return names;
 }
 
-// Addresses whose bits past a length are cleared or kept as they are.
-const char* const kIpv6Prefixes[] = {"::", "2001:db8:85a3:8d3:1319:8a2e:370:7348",
-                                     "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"};
-const char* const kIpv4Prefixes[] = {"0.0.0.0", "192.0.2.170", "255.255.255.255"};
+// The address with its bits past length cleared: the prefix itself.
+AddressBuffer first_bits(const AddressBuffer& address, unsigned length) {
+    AddressBuffer prefix{};
+    for (unsigned i = 0; i < length; ++i) {
+        prefix.bytes[i / 8] = static_cast<unsigned char>(prefix.bytes[i / 8] |
+                                                         reference::bit_at(address.bytes, i) << (7 - i % 8));
+    }
+    return prefix;
+}
+
+// The reference's zones of the prefix of the address of that length.
+std::vector<std::string> reference_zones(int family, const AddressBuffer& address, unsigned length) {
+    const AddressBuffer prefix = first_bits(address, length);
+    if (family == AF_INET6) {
+        reference::Ipv6Bytes six;
+        std::memcpy(six.data(), prefix.bytes, 16);
+        return reference::ipv6_zones(six, length);
+    }
+    reference::Ipv4Bytes four;
+    std::memcpy(four.data(), prefix.bytes, 4);
+    return reference::ipv4_zones(four, length);
+}
 
 TEST(ReverseZone, EveryLengthAndIndexAgreesWithTheReference) {
-    for (const char* text : kIpv6Prefixes) {
+    // Addresses with no bit, some bits and every bit set: the library is
+    // given them whole, and must ignore the bits past each zone.
+    const struct {
+        int family;
+        const char* text;
+    } addresses[] = {
+        {AF_INET6, "::"},
+        {AF_INET6, "2001:db8:85a3:8d3:1319:8a2e:370:7348"},
+        {AF_INET6, "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
+        {AF_INET, "0.0.0.0"},
+        {AF_INET, "192.0.2.170"},
+        {AF_INET, "255.255.255.255"},
+    };
+    for (const auto& row : addresses) {
         AddressBuffer address{};
-        ASSERT_EQ(addrtext::parse_address(AF_INET6, text, address), 1);
-        for (unsigned length = 0; length <= 128; ++length) {
-            SCOPED_TRACE(std::string(text) + "/" + std::to_string(length));
-            // The reference's prefix has its bits past the length cleared;
-            // the library's keeps them, and must ignore them past M.
-            reference::Ipv6Bytes cleared{};
-            for (unsigned i = 0; i < length; ++i) {
-                cleared[i / 8] = static_cast<unsigned char>(
-                    cleared[i / 8] | reference::bit_at(address.bytes, i) << (7 - i % 8));
-            }
-            const std::vector<std::string> expected = reference::ipv6_zones(cleared, length);
-            EXPECT_EQ(addrtext::reverse_zone_count(AF_INET6, length), expected.size());
-            EXPECT_EQ(zones_of(AF_INET6, address, length), expected);
-        }
-    }
-    for (const char* text : kIpv4Prefixes) {
-        AddressBuffer address{};
-        ASSERT_EQ(addrtext::parse_address(AF_INET, text, address), 1);
-        for (unsigned length = 0; length <= 32; ++length) {
-            SCOPED_TRACE(std::string(text) + "/" + std::to_string(length));
-            reference::Ipv4Bytes cleared{};
-            for (unsigned i = 0; i < length; ++i) {
-                cleared[i / 8] = static_cast<unsigned char>(
-                    cleared[i / 8] | reference::bit_at(address.bytes, i) << (7 - i % 8));
-            }
-            const std::vector<std::string> expected = reference::ipv4_zones(cleared, length);
-            EXPECT_EQ(addrtext::reverse_zone_count(AF_INET, length), expected.size());
-            EXPECT_EQ(zones_of(AF_INET, address, length), expected);
+        ASSERT_EQ(addrtext::parse_address(row.family, row.text, address), 1);
+        for (unsigned length = 0; length <= (row.family == AF_INET6 ? 128u : 32u); ++length) {
+            SCOPED_TRACE(std::string(row.text) + "/" + std::to_string(length));
+            const std::vector<std::string> expected = reference_zones(row.family, address, length);
+            EXPECT_EQ(addrtext::reverse_zone_count(row.family, length), expected.size());
+            EXPECT_EQ(zones_of(row.family, address, length), expected);
         }
     }
 }
@@ -322,12 +331,7 @@ TEST(ParseReverseZone, EveryLabelCountBothWays) {
             ASSERT_EQ(addrtext::reverse_zone_count(family, length), 1u);
             const std::size_t size = addrtext::reverse_zone(family, address, length, 0, name, sizeof name);
             SCOPED_TRACE(name);
-            // The prefix itself: the address with the bits past length cleared.
-            AddressBuffer expected{};
-            for (unsigned i = 0; i < length; ++i) {
-                expected.bytes[i / 8] = static_cast<unsigned char>(
-                    expected.bytes[i / 8] | reference::bit_at(address.bytes, i) << (7 - i % 8));
-            }
+            const AddressBuffer expected = first_bits(address, length);
             std::string lower(name);
             for (char& c : lower) {
                 c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
