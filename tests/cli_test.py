@@ -434,8 +434,11 @@ REFUSED_PREFIXES = [
     ("a length of many digits", ["::/" + "9" * 40], b"revzone: ::/" + b"9" * 40 + b": prefix length past 128\n"),
     ("host bits set", ["192.0.2.64/24"], b"revzone: 192.0.2.64/24: bits set past /24\n"),
     ("the lowest host bit set", ["2001:db8::1/127"], b"revzone: 2001:db8::1/127: bits set past /127\n"),
-    ("control and high bytes shown as hex", [b"\x1b[2J\t\r\n\x7f\x80\xff/8"],
-     b"revzone: \\x1b[2J\\x09\\x0d\\x0a\\x7f\\x80\\xff/8: not an address\n"),
+    ("control bytes shown as hex", [b"\x1b[2J\t\r\n\x7f/8"],
+     b"revzone: \\x1b[2J\\x09\\x0d\\x0a\\x7f/8: not an address\n"),
+    # Windows hands a program its arguments through a code page, which turns
+    # these bytes into others before revzone sees them: POSIX only.
+    ("high bytes shown as hex", [b"\x80\xff/8"], b"revzone: \\x80\\xff/8: not an address\n"),
 ]
 
 
@@ -452,6 +455,8 @@ class Zones(OutputTest):
 
     def test_each_refusal_is_one_line_on_standard_error(self):
         for name, args, line in REFUSED_PREFIXES:
+            if PLATFORM == "windows" and any(byte >= 0x80 for arg in args if isinstance(arg, bytes) for byte in arg):
+                continue
             with self.subTest(name, args=args):
                 self.assertEqual(run_revzone(args), (1, b"", line))
 
