@@ -47,7 +47,8 @@ TEST(NoAllocation, EveryEntry) {
             addrtext::AddressBuffer zone{};
             unsigned zone_length = 0;
             zones_read += addrtext::parse_reverse_zone(name, zone, zone_length) == family;
-            zones_read += addrtext::parse_reverse_zone_n(name, std::strlen(name), zone, zone_length) == family;
+            zones_read +=
+                addrtext::parse_reverse_zone_n(name, std::strlen(name), zone, zone_length) == family;
         }
     }
     allocation_count::armed = false;
