@@ -37,14 +37,17 @@ class Lines {
 public:
     Lines(char* block, std::FILE* out) : block_(block), out_(out) {}
 
-    // Where the next line goes: at least kLineRoom bytes.
-    char* room() {
+    // Makes room for a line of up to kLineRoom bytes, before the work for
+    // it, so that no value of that work has to outlive a hand-over. The loop
+    // makes room for each argument's first line.
+    void make_room() {
         if (used_ > kBlockSize - kLineRoom) {
             hand_over();
         }
-        return block_ + used_;
     }
-    // Ends the line of this length that was written at room().
+    // Where the next line goes.
+    char* next() const { return block_ + used_; }
+    // Ends the line of this length that was written at next().
     void add(std::size_t length) {
         used_ += length;
         block_[used_++] = '\n';
@@ -64,15 +67,19 @@ private:
 };
 
 // The one argument loop. convert(argument, lines) adds the argument's lines
-// and returns true, or returns false, having added none, for an argument it
+// (making room before each after the first) and returns true, or returns false, having added none, for an argument it
 // refuses; then the lines before it are handed over, refuse(argument) is
 // called, and the run ends.
 template <class Convert, class Refuse>
-int run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert, Refuse refuse) {
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))  // in each command's frame, with its buffer
+#endif
+inline int run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert, Refuse refuse) {
     char block[kBlockSize];
     Lines lines(block, out);
     // Counting from argc also holds when it is 0.
     for (int i = 1; i < argc; ++i) {
+        lines.make_room();
         if (!convert(argv[i], lines)) {
             lines.hand_over();
             refuse(argv[i]);
@@ -116,11 +123,12 @@ const char* prefix_refusal(const char* argument, const char*& detail) {
 }
 
 // A message on a stream of its own, gathered into short blocks so that it
-// goes out in few writes.
+// goes out in few writes. (No destructor: the command needs no unwinding,
+// and so no C++ runtime library.)
 class Message {
 public:
     explicit Message(std::FILE* err) : err_(err) {}
-    ~Message() { std::fwrite(text_, 1, used_, err_); }
+    void end() { std::fwrite(text_, 1, used_, err_); }
 
     void put(const char* text) {
         for (; *text != '\0'; ++text) {
@@ -167,7 +175,7 @@ int run(int argc, const char* const* argv, std::FILE* out) {
         if (family == 0) {
             return false;
         }
-        lines.add(addrtext::reverse_name(family, address, lines.room(), kLineRoom));
+        lines.add(addrtext::reverse_name(family, address, lines.next(), kLineRoom));
         return true;
     };
     return run_arguments(argc, argv, out, convert, [](const char*) {});
@@ -183,7 +191,10 @@ int run_zones(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         }
         const std::size_t zones = addrtext::reverse_zone_count(family, length);
         for (std::size_t i = 0; i < zones; ++i) {
-            lines.add(addrtext::reverse_zone(family, prefix, length, i, lines.room(), kLineRoom));
+            if (i != 0) {
+                lines.make_room();
+            }
+            lines.add(addrtext::reverse_zone(family, prefix, length, i, lines.next(), kLineRoom));
         }
         return true;
     };
@@ -197,6 +208,7 @@ int run_zones(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
         message.put(reason);
         message.put(detail);
         message.put("\n");
+        message.end();
     };
     return run_arguments(argc, argv, out, convert, refuse);
 }

@@ -27,6 +27,10 @@ check_field "$command_deb" Package revptr
 check_field "$command_deb" Section net
 check_field "$command_deb" Version "$version"
 check_field "$command_deb" Depends libc6
+# The commands need the C library alone: no C++ runtime (an unwinding
+# cleanup, say, would bring libstdc++ and libgcc in).
+depends=$(dpkg-deb -f "$command_deb" Depends)
+[[ $depends == "libc6 ("* && $depends != *,* ]] || { echo "revptr depends on: $depends"; exit 1; }
 check_field "$command_deb" Description "reverse-mapping"
 check_field "$dev_deb" Package libaddrtext-dev
 check_field "$dev_deb" Section libdevel
