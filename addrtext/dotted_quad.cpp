@@ -23,15 +23,40 @@ inline bool read_dot(Text text, const char*& p) {
     return true;
 }
 
+// A part and the dot after it: at most four bytes, the dot at the place of a
+// fourth digit.
+template <class Text>
+ADDRTEXT_INLINE bool read_part_and_dot(Text text, const char*& p, unsigned char& part) {
+    return read_part(text, p, part) && read_dot(text, p);
+}
+
+template <class Text>
+ADDRTEXT_INLINE bool read_leading_part(Text text, const char*& p, unsigned char& part) {
+    return text.has(p, 4) ? read_part_and_dot(text.inside(), p, part) : read_part_and_dot(text, p, part);
+}
+
+// The last part, whose fourth byte may be the end.
+template <class Text>
+ADDRTEXT_INLINE bool read_last_part(Text text, const char*& p, unsigned char& part) {
+    return text.has(p, 4) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+}
+
 }  // namespace
 
 template <class Text, int accepted>
 int parse_dotted_quad(Text text, const char* p, unsigned char* out) {
     unsigned char quad[4];
-    if (!read_part(text, p, quad[0]) || !read_dot(text, p) || !read_part(text, p, quad[1]) ||
-        !read_dot(text, p) || !read_part(text, p, quad[2]) || !read_dot(text, p) ||
-        !read_part(text, p, quad[3])) {
-        return 0;
+    if constexpr (Text::kBounded) {
+        if (!read_leading_part(text, p, quad[0]) || !read_leading_part(text, p, quad[1]) ||
+            !read_leading_part(text, p, quad[2]) || !read_last_part(text, p, quad[3])) {
+            return 0;
+        }
+    } else {  // straight through, as the compiler lays it out best
+        if (!read_part(text, p, quad[0]) || !read_dot(text, p) || !read_part(text, p, quad[1]) ||
+            !read_dot(text, p) || !read_part(text, p, quad[2]) || !read_dot(text, p) ||
+            !read_part(text, p, quad[3])) {
+            return 0;
+        }
     }
     if (!text.at_end(p)) {
         return 0;  // 1.2.3.4.5, 1.2.3.4/24, "1.2.3.4 "

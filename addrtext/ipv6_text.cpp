@@ -49,27 +49,43 @@ inline int read_group(Text text, const char* p, unsigned& group) {
 
 template <class Text, int accepted>
 int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
-    unsigned char scratch[16] = {};  // zero, so that a "::" need only move
-    unsigned char* fill = scratch;   // where the next group goes
-    unsigned char* gap = nullptr;    // fill at the "::", if one was read
+    unsigned char scratch[16] = {};      // zero, so that a "::" need only move
+    unsigned char* fill = scratch;       // where the next group goes
+    unsigned char* gap = nullptr;        // fill at the "::", if one was read
+    unsigned char* last = scratch + 14;  // the last place for a group
     if (text.byte_at(p) == static_cast<unsigned char>(':')) {
         if (text.byte_at(p + 1) != static_cast<unsigned char>(':')) {
             return 0;  // :1, and the lone ":"
         }
         gap = scratch;
+        last = scratch + 12;  // the "::" keeps a group's room for itself
         p += 2;
     }
     // One round per group; p is at the start of the text or after a colon.
     for (;;) {
+        // With no room for a group (or for the "::" to stand for one), only
+        // the end may follow: the first byte of anything else refuses.
+        if (fill > last) {
+            if (!text.at_end(p)) {
+                return 0;  // 1:2:3:4:5:6:7:8:9, 1:2:3:4:5:6:7::8, 1:2:3:4:5:6:7:8::
+            }
+            text.end_found(p);
+            break;
+        }
         const char* const group_start = p;  // where an IPv4 tail would begin
         unsigned group = 0;
-        const int digits = read_group(text, p, group);
-        p += digits;
-        const unsigned stop = digits > 4 ? unsigned{kOther} : text.class_at(p);
+        int digits;
+        unsigned stop;         // the class of the byte after the group
+        if (text.has(p, 5)) {  // the group and the byte after it, at most five bytes
+            digits = read_group(text.inside(), p, group);
+            p += digits;
+            stop = digits > 4 ? unsigned{kOther} : text.inside().class_at(p);
+        } else {
+            digits = read_group(text, p, group);
+            p += digits;
+            stop = digits > 4 ? unsigned{kOther} : text.class_at(p);
+        }
         if (stop <= kEnd && digits > 0) {  // the group ends at a colon or the terminator
-            if (fill > scratch + 14) {
-                return 0;  // 1:2:3:4:5:6:7:8:9, and 1:2:3:4:5:6:7:8:9:
-            }
             fill[0] = static_cast<unsigned char>(group >> 8);
             fill[1] = static_cast<unsigned char>(group & 0xFF);
             fill += 2;
@@ -83,6 +99,7 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
                 return 0;  // 1::2::3, 1:::2
             }
             gap = fill;
+            last = scratch + 12;
             ++p;
         } else if (stop == kEnd) {
             text.end_found(p);
@@ -105,9 +122,9 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
         }
     }
     if (gap != nullptr) {
-        if (fill == scratch + 16) {
-            return 0;  // 1::2:3:4:5:6:7:8: the "::" must stand for something
-        }
+        // The room checks have left the "::" at least one group: fill is
+        // at most 14 (1::2:3:4:5:6:7:8 is refused at its 8).
+        //
         // Move what followed the "::" to the end, one 2-byte group at a
         // time (an IPv4 tail is two), the last first, clearing each once it
         // is copied: what is left behind are the zeros the "::" stands for.

@@ -35,12 +35,16 @@ int parse_family(int family, Text text, const char* p, AddressBuffer& buffer) {
 // paying for an attempt that must fail. ::1.2.3.4 is IPv6, since it begins
 // with a colon. Nothing is read past the first byte that is not a digit.
 template <class Text>
+ADDRTEXT_INLINE bool begins_as_quad(Text text, const char* p) {
+    return text.decimal_at(p) <= 9 &&
+           (text.byte_at(p + 1) == '.' ||
+            (text.decimal_at(p + 1) <= 9 &&
+             (text.byte_at(p + 2) == '.' || (text.decimal_at(p + 2) <= 9 && text.byte_at(p + 3) == '.'))));
+}
+
+template <class Text>
 int parse_either(Text text, const char* p, AddressBuffer& buffer) {
-    const bool quad =
-        text.decimal_at(p) <= 9 &&
-        (text.byte_at(p + 1) == '.' ||
-         (text.decimal_at(p + 1) <= 9 &&
-          (text.byte_at(p + 2) == '.' || (text.decimal_at(p + 2) <= 9 && text.byte_at(p + 3) == '.'))));
+    const bool quad = text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p);
     if (quad) {
         return parse_dotted_quad<Text, AF_INET>(text, p, buffer.bytes);
     }
@@ -121,7 +125,7 @@ int parse_address(int family, const char* text, AddressBuffer& buffer) {
 }
 
 int parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer) {
-    return parse_family(family, BoundedText{text + length}, text, buffer);
+    return parse_family(family, BoundedText{text, text + length}, text, buffer);
 }
 
 int parse_any(const char* text, AddressBuffer& buffer) {
@@ -129,7 +133,7 @@ int parse_any(const char* text, AddressBuffer& buffer) {
 }
 
 int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
-    return parse_either(BoundedText{text + length}, text, buffer);
+    return parse_either(BoundedText{text, text + length}, text, buffer);
 }
 
 int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
@@ -138,7 +142,7 @@ int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
 
 int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length) {
     const char* const end = text + text_length;
-    return parse_prefix(BoundedSlashText{end, nullptr}, BoundedText{end}, text, buffer, length);
+    return parse_prefix(BoundedSlashText{text, end, nullptr}, BoundedText{text, end}, text, buffer, length);
 }
 
 }  // namespace addrtext

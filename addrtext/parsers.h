@@ -8,6 +8,13 @@
 // the ones before it belong to the form, so none reads past the end of its
 // text or past the byte that refuses. An address parser that accepts tells
 // its Text where the text ended (end_found), which only a SlashText keeps.
+//
+// A bounded text checks each byte against its end, which costs more than
+// the byte itself. So a parser asks, before each group, part or label,
+// whether the few bytes it may read there are all inside the text
+// (has(p, n)), and then reads them through inside(): the same text without
+// the end checks. Near the end it reads through the text itself. A
+// terminated text is always the same text inside, and pays nothing.
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
@@ -64,6 +71,7 @@ inline unsigned decimal_value(char c) {
 
 // A text that ends at its NUL terminator.
 struct TerminatedText {
+    static constexpr bool kBounded = false;
     static constexpr ByteClasses kClasses = make_byte_classes(0);
 
     unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
@@ -72,13 +80,41 @@ struct TerminatedText {
     unsigned byte_at(const char* p) const { return static_cast<unsigned char>(*p); }
     bool at_end(const char* p) const { return *p == '\0'; }
     void end_found(const char*) const {}
+    bool has(const char*, std::size_t) const { return true; }
+    TerminatedText inside() const { return *this; }
 };
+
+// The classes of a text whose end is not a byte: a NUL is one no form holds.
+constexpr ByteClasses kUnendedClasses = make_byte_classes(-1);
+
+// Bytes of a bounded text known to lie before its end: no byte here is the
+// end.
+struct InsideText {
+    static constexpr bool kBounded = false;
+    static constexpr const ByteClasses& kClasses = kUnendedClasses;
+
+    unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
+    unsigned decimal_at(const char* p) const { return decimal_value(*p); }
+    unsigned byte_at(const char* p) const { return static_cast<unsigned char>(*p); }
+    bool at_end(const char*) const { return false; }
+    void end_found(const char*) const {}
+};
+
+// Whether the n bytes from p lie in [begin, end): p < end - (n - 1), with
+// the limit kept inside the text. It depends on the text alone, so a
+// compiler computes it once per parse, not once per call.
+inline bool bytes_inside(const char* begin, const char* end, const char* p, std::size_t n) {
+    const char* const limit = static_cast<std::size_t>(end - begin) >= n ? end - (n - 1) : begin;
+    return p < limit;
+}
 
 // A text of a given length, whose end is never read.
 struct BoundedText {
-    static constexpr ByteClasses kClasses = make_byte_classes(-1);
+    static constexpr bool kBounded = true;
+    static constexpr const ByteClasses& kClasses = kUnendedClasses;
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
+    const char* begin;
     const char* end;
 
     unsigned class_at(const char* p) const {
@@ -88,6 +124,8 @@ struct BoundedText {
     unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p == end; }
     void end_found(const char*) const {}
+    bool has(const char* p, std::size_t n) const { return bytes_inside(begin, end, p, n); }
+    InsideText inside() const { return {}; }
 };
 
 // The address of a prefix, which ends at its "/": in a NUL-terminated text
@@ -95,6 +133,7 @@ struct BoundedText {
 // is a byte no address holds. An accepting parser's end_found stores where
 // the "/" is in *slash.
 struct SlashText {
+    static constexpr bool kBounded = false;
     static constexpr ByteClasses kClasses = make_byte_classes('/');
 
     const char** slash;
@@ -104,12 +143,16 @@ struct SlashText {
     unsigned byte_at(const char* p) const { return static_cast<unsigned char>(*p); }
     bool at_end(const char* p) const { return *p == '/'; }
     void end_found(const char* p) const { *slash = p; }
+    bool has(const char*, std::size_t) const { return true; }
+    SlashText inside() const { return *this; }
 };
 
 struct BoundedSlashText {
+    static constexpr bool kBounded = true;
     static constexpr ByteClasses kClasses = make_byte_classes('/');
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
+    const char* begin;
     const char* end;
     const char** slash;
 
@@ -120,6 +163,9 @@ struct BoundedSlashText {
     unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p != end && *p == '/'; }
     void end_found(const char* p) const { *slash = p; }
+    bool has(const char* p, std::size_t n) const { return bytes_inside(begin, end, p, n); }
+    // Inside, only the "/" ends the address, as in a terminated text.
+    SlashText inside() const { return SlashText{slash}; }
 };
 
 // Reads one part of a dotted quad at p (0 to 255, no leading zero) straight

@@ -171,13 +171,22 @@ constexpr Uppercase kUppercase = make_uppercase();
 
 // Reads the suffix (given in uppercase) in either case at p, then at most
 // one root dot, and the end of the text.
-template <class Text, std::size_t N>
-ADDRTEXT_INLINE bool read_suffix(Text text, const char* p, const char (&suffix)[N]) {
+template <class View, std::size_t N>
+ADDRTEXT_INLINE bool read_suffix_letters(View view, const char* p, const char (&suffix)[N]) {
     for (std::size_t i = 0; i + 1 < N; ++i) {
-        const unsigned c = text.byte_at(p + i);
+        const unsigned c = view.byte_at(p + i);
         if (c > 255 || kUppercase.of[c] != static_cast<unsigned char>(suffix[i])) {
             return false;  // IP6.INT, IN-ADDR.ARPX, "IP6.ARPA" cut short
         }
+    }
+    return true;
+}
+
+template <class Text, std::size_t N>
+ADDRTEXT_INLINE bool read_suffix(Text text, const char* p, const char (&suffix)[N]) {
+    if (text.has(p, N - 1) ? !read_suffix_letters(text.inside(), p, suffix)
+                           : !read_suffix_letters(text, p, suffix)) {
+        return false;
     }
     p += N - 1;
     if (text.byte_at(p) == static_cast<unsigned char>('.')) {
@@ -205,26 +214,54 @@ ADDRTEXT_INLINE bool read_label_pair(Text text, const char* p, unsigned char& by
     return true;
 }
 
+// One of the first four labels of a reverse name, which may be either
+// name's: a nibble, or an octet of an IPv4 name (at most four bytes). Each
+// reading goes on while it may still hold; false when neither does.
+template <class View>
+ADDRTEXT_INLINE bool read_first_label(View view, const char*& p, unsigned char& octet, unsigned& nibble,
+                                      bool& ipv6, bool& ipv4) {
+    const char* after_part = p;
+    ipv4 = ipv4 && read_part(view, after_part, octet) &&
+           view.byte_at(after_part) == static_cast<unsigned char>('.');
+    ipv6 = ipv6 && read_nibble(view, p, nibble);
+    if (!ipv6 && !ipv4) {
+        return false;  // 1a.0..., 256.1.1.1.IN-ADDR.ARPA, 01.2.3.4.IN-ADDR.ARPA, the empty name
+    }
+    p = ipv6 ? p + 2 : after_part + 1;
+    return true;
+}
+
+// The four, in at most sixteen bytes, in a row (as below).
+template <class View, std::size_t... I>
+ADDRTEXT_INLINE bool read_first_labels(View view, const char*& p, unsigned char (&quad)[4],
+                                       unsigned (&nibbles)[4], bool& ipv6, bool& ipv4,
+                                       std::index_sequence<I...>) {
+    return (read_first_label(view, p, quad[3 - I], nibbles[I], ipv6, ipv4) && ...);
+}
+
+// The 14 label pairs of bytes 13 down to 0 of an IPv6 name, 56 bytes: as 14
+// reads in a row, written out by the fold rather than left to the
+// optimiser's choice of unrolling a loop. (A shorter name is a zone, not an
+// address: 8.B.D.0.1.0.0.2.IP6.ARPA.)
+template <class View, std::size_t... I>
+ADDRTEXT_INLINE bool read_label_pairs(View view, const char* p, unsigned char (&scratch)[16],
+                                      std::index_sequence<I...>) {
+    return (read_label_pair(view, p + 4 * I, scratch[13 - I]) && ...);
+}
+
 }  // namespace
 
 template <class Text>
 int parse_reverse_name(Text text, const char* p, unsigned char* out) {
     unsigned char scratch[16];  // the IPv6 address
     unsigned char quad[4];      // the IPv4 address
-    // The first four labels may be either name's: nibbles, or the octets of
-    // an IPv4 name. Each reading goes on while it still may hold.
-    unsigned nibbles[4];
+    unsigned nibbles[4] = {};   // all set when ipv6 holds; cleared for the compiler's sake
     bool ipv6 = true;
     bool ipv4 = true;
-    for (int i = 0; i < 4; ++i) {
-        const char* after_part = p;
-        ipv4 = ipv4 && read_part(text, after_part, quad[3 - i]) &&
-               text.byte_at(after_part) == static_cast<unsigned char>('.');
-        ipv6 = ipv6 && read_nibble(text, p, nibbles[i]);
-        if (!ipv6 && !ipv4) {
-            return 0;  // 1a.0..., 256.1.1.1.IN-ADDR.ARPA, 01.2.3.4.IN-ADDR.ARPA, the empty name
-        }
-        p = ipv6 ? p + 2 : after_part + 1;
+    constexpr auto kFirst = std::make_index_sequence<4>();
+    if (text.has(p, 16) ? !read_first_labels(text.inside(), p, quad, nibbles, ipv6, ipv4, kFirst)
+                        : !read_first_labels(text, p, quad, nibbles, ipv6, ipv4, kFirst)) {
+        return 0;
     }
     // A fifth label that is a digit goes on with an IPv6 name; any other
     // byte must begin the IPv4 suffix.
@@ -237,11 +274,12 @@ int parse_reverse_name(Text text, const char* p, unsigned char* out) {
     }
     scratch[15] = static_cast<unsigned char>(nibbles[1] << 4 | nibbles[0]);
     scratch[14] = static_cast<unsigned char>(nibbles[3] << 4 | nibbles[2]);
-    for (int byte = 13; byte >= 0; --byte, p += 4) {
-        if (!read_label_pair(text, p, scratch[byte])) {
-            return 0;  // 8.B.D.0.1.0.0.2.IP6.ARPA: a zone, not an address
-        }
+    constexpr auto kPairs = std::make_index_sequence<14>();
+    if (text.has(p, 56) ? !read_label_pairs(text.inside(), p, scratch, kPairs)
+                        : !read_label_pairs(text, p, scratch, kPairs)) {
+        return 0;
     }
+    p += 56;
     if (!read_suffix(text, p, "IP6.ARPA")) {
         return 0;  // a 33rd label, IP6.INT
     }
@@ -285,6 +323,33 @@ inline unsigned bits_to_label(unsigned length, unsigned label) {
     return (0u - length) & (label - 1);  // label is a power of two
 }
 
+enum Label { kLabel, kNoLabel, kRefusedLabel };
+
+// One label of a zone name, in at most four bytes, if one begins at p: it
+// begins with a digit, and the suffixes with a letter past F. As in a
+// reverse name's first labels, each reading goes on while it may still
+// hold.
+template <class View>
+ADDRTEXT_INLINE Label read_zone_label(View view, const char*& p, unsigned& labels,
+                                      unsigned char (&nibbles)[32], unsigned char (&parts)[4], bool& ipv6,
+                                      bool& ipv4) {
+    if (view.class_at(p) > 15) {
+        return kNoLabel;
+    }
+    const char* after_part = p;
+    ipv4 = ipv4 && labels < 4 && read_part(view, after_part, parts[labels]) &&
+           view.byte_at(after_part) == static_cast<unsigned char>('.');
+    unsigned nibble = 0;
+    ipv6 = ipv6 && labels < 32 && read_nibble(view, p, nibble);
+    if (!ipv6 && !ipv4) {
+        return kRefusedLabel;  // 1a.IP6.ARPA, 01.IN-ADDR.ARPA, a 33rd nibble, a fifth part
+    }
+    nibbles[labels] = static_cast<unsigned char>(nibble);
+    p = ipv6 ? p + 2 : after_part + 1;
+    ++labels;
+    return kLabel;
+}
+
 // Reads the labels of a zone name and its suffix. The labels, up to the
 // suffix, may be either family's: nibbles, or the parts of an IPv4 name.
 // Each reading goes on while it still may hold; a label of one digit is
@@ -296,19 +361,16 @@ int parse_reverse_zone(Text text, const char* p, AddressBuffer& buffer, unsigned
     unsigned labels = 0;
     bool ipv6 = true;
     bool ipv4 = true;
-    // Each label begins with a digit; the suffixes begin with a letter past F.
-    while (text.class_at(p) <= 15) {
-        const char* after_part = p;
-        ipv4 = ipv4 && labels < 4 && read_part(text, after_part, parts[labels]) &&
-               text.byte_at(after_part) == static_cast<unsigned char>('.');
-        unsigned nibble = 0;
-        ipv6 = ipv6 && labels < 32 && read_nibble(text, p, nibble);
-        if (!ipv6 && !ipv4) {
-            return 0;  // 1a.IP6.ARPA, 01.IN-ADDR.ARPA, a 33rd nibble, a fifth part
+    for (;;) {
+        const Label label = text.has(p, 4)
+                                ? read_zone_label(text.inside(), p, labels, nibbles, parts, ipv6, ipv4)
+                                : read_zone_label(text, p, labels, nibbles, parts, ipv6, ipv4);
+        if (label == kNoLabel) {
+            break;
         }
-        nibbles[labels] = static_cast<unsigned char>(nibble);
-        p = ipv6 ? p + 2 : after_part + 1;
-        ++labels;
+        if (label == kRefusedLabel) {
+            return 0;
+        }
     }
     if (ipv6 && read_suffix(text, p, "IP6.ARPA")) {
         unsigned char scratch[16] = {};
@@ -391,7 +453,7 @@ int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length
 }
 
 int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length) {
-    return parse_reverse_zone(BoundedText{name + name_length}, name, buffer, length);
+    return parse_reverse_zone(BoundedText{name, name + name_length}, name, buffer, length);
 }
 
 int parse_reverse_name(const char* name, AddressBuffer& buffer) {
@@ -399,7 +461,7 @@ int parse_reverse_name(const char* name, AddressBuffer& buffer) {
 }
 
 int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
-    return parse_reverse_name(BoundedText{name + length}, name, buffer.bytes);
+    return parse_reverse_name(BoundedText{name, name + length}, name, buffer.bytes);
 }
 
 }  // namespace addrtext

@@ -68,11 +68,17 @@ const Unterminated kRefusedByLastByte[] = {
     {AF_INET6, "123%"},
     {AF_INET6, "1234%"},
     {AF_INET6, "1::12345"},  // a fifth digit after a "::"
-    {AF_INET, "."},          // a dot first
-    {AF_INET, "01"},         // a leading zero
-    {AF_INET, "256"},        // above 255
-    {AF_INET, "1234"},       // a fourth digit
-    {AF_INET, "1x"},         // a stray byte after each count of digits
+    // No room left: the first byte of what follows refuses, not the end of
+    // its group (1:2:3:4:5:6:7:8:9abc is refused at its 9).
+    {AF_INET6, "1:2:3:4:5:6:7:8:9"},   // a ninth group
+    {AF_INET6, "1:2:3:4:5:6:7::8"},    // a group where the "::" needs its room
+    {AF_INET6, "1:2:3:4:5:6:7:8::"},   // a "::" after eight groups
+    {AF_INET6, "1:2:3:4:5:6:7:8:1."},  // a tail after eight groups
+    {AF_INET, "."},                    // a dot first
+    {AF_INET, "01"},                   // a leading zero
+    {AF_INET, "256"},                  // above 255
+    {AF_INET, "1234"},                 // a fourth digit
+    {AF_INET, "1x"},                   // a stray byte after each count of digits
     {AF_INET, "12x"},
     {AF_INET, "123x"},
     {AF_INET, "1.2.3.45x"},
