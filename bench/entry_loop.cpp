@@ -1,135 +1,186 @@
-// Calls one library entry a given number of times on a fixed input, for
-// bench/instructions to count the instructions of one call:
-//   entry_loop ENTRY COUNT
-// The entries and their inputs are the table below; with no arguments it
-// lists them.
+// Calls one library entry a given number of times on the texts of one kind,
+// in turn, for bench/instructions to count the instructions of one call:
+//   entry_loop ENTRY/KIND COUNT
+// The entries and the kinds of text they take are the tables below; with no
+// arguments it lists every ENTRY/KIND. The kind "mix" takes the texts of
+// all the entry's kinds in turn.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "addrtext.h"
 
 namespace {
 
-const char kFull[] = "2001:0db8:85a3:0000:0000:8a2e:0370:7334";
-const char kQuad[] = "192.0.2.128";
-const char kIpv6Name[] = "4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA";
-const char kIpv4Name[] = "128.2.0.192.IN-ADDR.ARPA";
-const char kIpv6Prefix[] = "2001:db8:85a3::/48";
-const char kIpv4Prefix[] = "192.0.2.0/24";
-const char kIpv6Zone[] = "3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA";
-const char kIpv4Zone[] = "2.0.192.IN-ADDR.ARPA";
-unsigned length_out;  // where the length entries write
-
-// One call; the result is summed so that no call is left out.
-using Entry = long (*)(addrtext::AddressBuffer&, char*);
-
-struct Row {
+struct Kind {
     const char* name;
-    Entry call;
+    const char* texts[4];  // up to four, ended by a null
 };
 
-const Row kEntries[] = {
-    {"parse_address/ipv6-full",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_address(AF_INET6, kFull, &a); }},
-    {"parse_address_n/ipv6-full",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_address_n(AF_INET6, kFull, sizeof kFull - 1, &a);
+// Addresses, each kind in the forms users' files hold.
+const Kind kAddresses[] = {
+    {"ipv6-full4", {"2001:0db8:85a3:0000:0000:8a2e:0370:7334", "fe80:0000:0000:0000:0202:b3ff:fe1e:8329"}},
+    {"ipv6-full", {"2001:db8:85a3:0:0:8a2e:370:7334", "fe80:0:0:0:202:b3ff:fe1e:8329"}},
+    {"ipv6-compressed", {"2001:db8:85a3::8a2e:370:7334", "fe80::202:b3ff:fe1e:8329", "2001:db8::1"}},
+    {"ipv6-mapped", {"::ffff:192.0.2.128", "::ffff:10.0.0.1"}},
+    {"ipv4", {"192.0.2.128", "10.0.0.1", "255.255.255.255"}},
+};
+const Kind kNames[] = {
+    {"ipv6", {"4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA"}},
+    {"ipv6-lower", {"4.3.3.7.0.7.3.0.e.2.a.8.0.0.0.0.0.0.0.0.3.a.5.8.8.b.d.0.1.0.0.2.ip6.arpa."}},
+    {"ipv4", {"128.2.0.192.IN-ADDR.ARPA", "1.0.0.10.IN-ADDR.ARPA"}},
+};
+const Kind kPrefixes[] = {
+    {"ipv6", {"2001:db8:85a3::/48", "2001:db8::/32", "2001:db8:0:1::/64"}},
+    {"ipv4", {"192.0.2.0/24", "10.0.0.0/8", "100.64.0.0/10"}},
+};
+const Kind kZones[] = {
+    {"ipv6", {"3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA", "8.B.D.0.1.0.0.2.IP6.ARPA"}},
+    {"ipv4", {"2.0.192.IN-ADDR.ARPA", "10.IN-ADDR.ARPA"}},
+};
+
+addrtext::AddressBuffer address;
+unsigned length_out;
+
+// One call on a text of the given length and family (for parse_address);
+// the results are summed, so that no call is left out.
+using Call = long (*)(const char* text, std::size_t length, int family);
+
+struct Entry {
+    const char* name;
+    const Kind* kinds;
+    std::size_t kind_count;
+    Call call;
+};
+
+template <std::size_t N>
+constexpr std::size_t count(const Kind (&)[N]) {
+    return N;
+}
+
+const Entry kEntries[] = {
+    {"parse_address", kAddresses, count(kAddresses),
+     [](const char* text, std::size_t, int family) -> long {
+         return addrtext_parse_address(family, text, &address);
      }},
-    {"parse_address/ipv4",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_address(AF_INET, kQuad, &a); }},
-    {"parse_any/ipv6-full",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any(kFull, &a); }},
-    {"parse_any_n/ipv6-full",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_any_n(kFull, sizeof kFull - 1, &a);
+    {"parse_address_n", kAddresses, count(kAddresses),
+     [](const char* text, std::size_t length, int family) -> long {
+         return addrtext_parse_address_n(family, text, length, &address);
      }},
-    {"parse_any/ipv4",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_any(kQuad, &a); }},
-    {"reverse_name/ipv6",
-     [](addrtext::AddressBuffer& a, char* name) -> long {
-         return static_cast<long>(addrtext_reverse_name(AF_INET6, &a, name, ADDRTEXT_REVERSE_NAME_SIZE));
+    {"parse_any", kAddresses, count(kAddresses),
+     [](const char* text, std::size_t, int) -> long { return addrtext_parse_any(text, &address); }},
+    {"parse_any_n", kAddresses, count(kAddresses),
+     [](const char* text, std::size_t length, int) -> long {
+         return addrtext_parse_any_n(text, length, &address);
      }},
-    {"reverse_name/ipv4",
-     [](addrtext::AddressBuffer& a, char* name) -> long {
-         return static_cast<long>(addrtext_reverse_name(AF_INET, &a, name, ADDRTEXT_REVERSE_NAME_SIZE));
+    {"parse_reverse_name", kNames, count(kNames),
+     [](const char* text, std::size_t, int) -> long { return addrtext_parse_reverse_name(text, &address); }},
+    {"parse_reverse_name_n", kNames, count(kNames),
+     [](const char* text, std::size_t length, int) -> long {
+         return addrtext_parse_reverse_name_n(text, length, &address);
      }},
-    {"parse_reverse_name/ipv6",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_reverse_name(kIpv6Name, &a); }},
-    {"parse_reverse_name_n/ipv6",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_reverse_name_n(kIpv6Name, sizeof kIpv6Name - 1, &a);
+    {"parse_prefix", kPrefixes, count(kPrefixes),
+     [](const char* text, std::size_t, int) -> long {
+         return addrtext_parse_prefix(text, &address, &length_out);
      }},
-    {"parse_reverse_name/ipv4",
-     [](addrtext::AddressBuffer& a, char*) -> long { return addrtext_parse_reverse_name(kIpv4Name, &a); }},
-    {"parse_prefix/ipv6",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_prefix(kIpv6Prefix, &a, &length_out);
+    {"parse_prefix_n", kPrefixes, count(kPrefixes),
+     [](const char* text, std::size_t length, int) -> long {
+         return addrtext_parse_prefix_n(text, length, &address, &length_out);
      }},
-    {"parse_prefix_n/ipv6",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_prefix_n(kIpv6Prefix, sizeof kIpv6Prefix - 1, &a, &length_out);
+    {"parse_reverse_zone", kZones, count(kZones),
+     [](const char* text, std::size_t, int) -> long {
+         return addrtext_parse_reverse_zone(text, &address, &length_out);
      }},
-    {"parse_prefix/ipv4",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_prefix(kIpv4Prefix, &a, &length_out);
-     }},
-    {"reverse_zone_count/ipv6",
-     [](addrtext::AddressBuffer&, char*) -> long {
-         return static_cast<long>(addrtext_reverse_zone_count(AF_INET6, 46));
-     }},
-    {"reverse_zone/ipv6-48",
-     [](addrtext::AddressBuffer& a, char* name) -> long {
-         return static_cast<long>(
-             addrtext_reverse_zone(AF_INET6, &a, 48, 0, name, ADDRTEXT_REVERSE_NAME_SIZE));
-     }},
-    {"reverse_zone/ipv6-46-index-3",
-     [](addrtext::AddressBuffer& a, char* name) -> long {
-         return static_cast<long>(
-             addrtext_reverse_zone(AF_INET6, &a, 46, 3, name, ADDRTEXT_REVERSE_NAME_SIZE));
-     }},
-    {"reverse_zone/ipv4-24",
-     [](addrtext::AddressBuffer& a, char* name) -> long {
-         return static_cast<long>(
-             addrtext_reverse_zone(AF_INET, &a, 24, 0, name, ADDRTEXT_REVERSE_NAME_SIZE));
-     }},
-    {"parse_reverse_zone/ipv6",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_reverse_zone(kIpv6Zone, &a, &length_out);
-     }},
-    {"parse_reverse_zone_n/ipv6",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_reverse_zone_n(kIpv6Zone, sizeof kIpv6Zone - 1, &a, &length_out);
-     }},
-    {"parse_reverse_zone/ipv4",
-     [](addrtext::AddressBuffer& a, char*) -> long {
-         return addrtext_parse_reverse_zone(kIpv4Zone, &a, &length_out);
+    {"parse_reverse_zone_n", kZones, count(kZones),
+     [](const char* text, std::size_t length, int) -> long {
+         return addrtext_parse_reverse_zone_n(text, length, &address, &length_out);
      }},
 };
+
+// The formatters, on one address or prefix each.
+char name[ADDRTEXT_REVERSE_NAME_SIZE];
+const struct {
+    const char* name;
+    long (*call)();
+} kFormatters[] = {
+    {"reverse_name/ipv6",
+     [] { return static_cast<long>(addrtext_reverse_name(AF_INET6, &address, name, sizeof name)); }},
+    {"reverse_name/ipv4",
+     [] { return static_cast<long>(addrtext_reverse_name(AF_INET, &address, name, sizeof name)); }},
+    {"reverse_zone_count/ipv6", [] { return static_cast<long>(addrtext_reverse_zone_count(AF_INET6, 46)); }},
+    {"reverse_zone/ipv6-48",
+     [] { return static_cast<long>(addrtext_reverse_zone(AF_INET6, &address, 48, 0, name, sizeof name)); }},
+    {"reverse_zone/ipv6-46-index-3",
+     [] { return static_cast<long>(addrtext_reverse_zone(AF_INET6, &address, 46, 3, name, sizeof name)); }},
+    {"reverse_zone/ipv4-24",
+     [] { return static_cast<long>(addrtext_reverse_zone(AF_INET, &address, 24, 0, name, sizeof name)); }},
+};
+
+// The texts of one kind of an entry, or of all its kinds for "mix", each
+// with its length.
+struct Texts {
+    const char* text[16];
+    std::size_t length[16];
+    int family[16];
+    std::size_t count = 0;
+};
+
+bool texts_of(const Entry& entry, const std::string& kind, Texts& texts) {
+    for (std::size_t k = 0; k < entry.kind_count; ++k) {
+        if (kind != "mix" && kind != entry.kinds[k].name) {
+            continue;
+        }
+        for (const char* text : entry.kinds[k].texts) {
+            if (text != nullptr) {
+                texts.text[texts.count] = text;
+                texts.family[texts.count] = std::strchr(text, ':') != nullptr ? AF_INET6 : AF_INET;
+                texts.length[texts.count++] = std::strlen(text);
+            }
+        }
+    }
+    return texts.count > 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        for (const Row& row : kEntries) {
-            std::printf("%s\n", row.name);
+        for (const Entry& entry : kEntries) {
+            for (std::size_t k = 0; k < entry.kind_count; ++k) {
+                std::printf("%s/%s\n", entry.name, entry.kinds[k].name);
+            }
+            std::printf("%s/mix\n", entry.name);
+        }
+        for (const auto& formatter : kFormatters) {
+            std::printf("%s\n", formatter.name);
         }
         return argc == 1 ? 0 : 2;
     }
-    const long count = std::atol(argv[2]);
-    for (const Row& row : kEntries) {
-        if (std::strcmp(row.name, argv[1]) != 0) {
+    const std::string wanted = argv[1];
+    const long calls = std::atol(argv[2]);
+    addrtext_parse_address(AF_INET6, "2001:db8:85a3:8d3:1319:8a2e:370:7348", &address);
+    long sum = 0;
+    for (const auto& formatter : kFormatters) {
+        if (wanted == formatter.name) {
+            for (long i = 0; i < calls; ++i) {
+                sum += formatter.call();
+            }
+            return sum == calls * formatter.call() ? 0 : 1;
+        }
+    }
+    const std::size_t slash = wanted.find('/');
+    for (const Entry& entry : kEntries) {
+        Texts texts;
+        if (wanted.compare(0, slash, entry.name) != 0 || !texts_of(entry, wanted.substr(slash + 1), texts)) {
             continue;
         }
-        addrtext::AddressBuffer address;
-        addrtext_parse_address(AF_INET6, kFull, &address);
-        char name[ADDRTEXT_REVERSE_NAME_SIZE];
-        long sum = 0;
-        for (long i = 0; i < count; ++i) {
-            sum += row.call(address, name);
+        // Every text is accepted: the sum counts the calls that accept.
+        for (long i = 0, t = 0; i < calls; ++i, t = t + 1 == static_cast<long>(texts.count) ? 0 : t + 1) {
+            sum += entry.call(texts.text[t], texts.length[t], texts.family[t]) != 0;
         }
-        return sum == count * row.call(address, name) ? 0 : 1;
+        return sum == calls ? 0 : 1;
     }
     return 2;
 }
