@@ -12,12 +12,15 @@ command-line limits, which the options can change.
 
 import argparse
 import os
+import pty
 import random
 import re
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import tty
 import unittest
 
 BINARY = ""
@@ -353,6 +356,36 @@ class ManyRuns(OutputTest):
         self.assertEqual(len(lines), runs * per_run)
         self.assertTrue(sorted(lines) == sorted(serial), "the lines differ from a serial run's")
 
+    def traced_writes(self, binary, args, status, stdout=subprocess.PIPE, read_output=None):
+        """Runs the command under strace; checks its status and that every
+        write(2) goes to descriptor 1 (but for one message on 2), holds whole
+        lines and at most 4,096 bytes, and that there are at most twice as
+        many as the least possible. read_output, for a terminal, returns all
+        that the command wrote there once it has ended."""
+        with tempfile.TemporaryDirectory() as work:
+            trace = os.path.join(work, "trace")
+            done = subprocess.run([STRACE, "-qq", "-e", "trace=write,writev", "-e", "signal=none",
+                                   "-o", trace, binary] + args, stdout=stdout,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT)
+            self.assertEqual(done.returncode, status)
+            with open(trace) as f:
+                calls = [line for line in f.read().splitlines() if line]
+        output = read_output() if read_output else done.stdout
+        if done.stderr:
+            self.assertRegex(calls.pop(), r"write\(2, .*\) = %d" % len(done.stderr))
+        sizes = []
+        for call in calls:
+            match = re.fullmatch(r"write\(1, .*\) = (\d+)", call)
+            self.assertIsNotNone(match, "not a whole write to standard output: %s" % call[:200])
+            sizes.append(int(match.group(1)))
+        self.assertEqual(sum(sizes), len(output))
+        self.assertLessEqual(max(sizes), 4096)
+        self.assertLessEqual(len(sizes), 2 * -(-len(output) // 4096))
+        end = 0
+        for size in sizes:
+            end += size
+            self.assertEqual(output[end - 1:end], b"\n", "a write ends within a line")
+
     def test_write_sizes(self):
         # Every write(2) holds whole lines and at most 4,096 bytes, and there
         # are at most twice as many as the least possible; revzone's message
@@ -367,29 +400,44 @@ class ManyRuns(OutputTest):
             cases += [("zones of many prefixes", REVZONE, ["10.0.0.0/9", "2001:db8::/29"] * 500, 0),
                       ("zones, then a refused prefix", REVZONE, ["10.0.0.0/9"] * 100 + ["bogus"], 1)]
         for name, binary, args, status in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as work:
-                trace = os.path.join(work, "trace")
-                done = subprocess.run([STRACE, "-qq", "-e", "trace=write,writev", "-e", "signal=none",
-                                       "-o", trace, binary] + args, stdout=subprocess.PIPE,
-                                      stderr=subprocess.PIPE, timeout=TIMEOUT)
-                self.assertEqual(done.returncode, status)
-                with open(trace) as f:
-                    calls = [line for line in f.read().splitlines() if line]
-                if done.stderr:
-                    self.assertRegex(calls.pop(), r"write\(2, .*\) = %d" % len(done.stderr))
-                sizes = []
-                for call in calls:
-                    match = re.fullmatch(r"write\(1, .*\) = (\d+)", call)
-                    self.assertIsNotNone(match, "not a whole write to standard output: %s" % call[:200])
-                    sizes.append(int(match.group(1)))
-                output = done.stdout
-                self.assertEqual(sum(sizes), len(output))
-                self.assertLessEqual(max(sizes), 4096)
-                self.assertLessEqual(len(sizes), 2 * -(-len(output) // 4096))
-                end = 0
-                for size in sizes:
-                    end += size
-                    self.assertEqual(output[end - 1:end], b"\n", "a write ends within a line")
+            with self.subTest(name):
+                self.traced_writes(binary, args, status)
+
+    def test_write_sizes_on_a_terminal(self):
+        # The same on a terminal, where a stream is line-buffered by default:
+        # the command's own blocks must still decide its writes.
+        if not STRACE:
+            self.skipTest("no --strace given")
+        try:
+            master, slave = pty.openpty()
+        except OSError as error:
+            self.skipTest("no pseudo-terminal can be had: %s" % error)
+        tty.setraw(slave)  # the bytes as written, with no line-feed translation
+        received = []
+
+        def drain():  # the terminal holds little: read as the command writes
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # EIO once the last writer has closed it
+                    break
+                if not chunk:
+                    break
+                received.append(chunk)
+        reader = threading.Thread(target=drain)
+        reader.start()
+
+        def read_output():
+            os.close(slave)
+            reader.join(timeout=TIMEOUT)
+            return b"".join(received)
+        try:
+            self.traced_writes(BINARY, mixed_addresses(5000, 3), 0, stdout=slave, read_output=read_output)
+        finally:
+            if reader.is_alive():
+                os.close(slave)
+                reader.join(timeout=TIMEOUT)
+            os.close(master)
 
 
 def zone_lines(*names):
