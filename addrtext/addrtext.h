@@ -5,7 +5,10 @@
  * untouched. The only error reported through errno is EAFNOSUPPORT, for a
  * family that is neither AF_INET nor AF_INET6. C calls the addrtext_ names;
  * C++ may also call the same entries in namespace addrtext, with references
- * and, from C++17, std::string_view. This header is C99 as well as C++.
+ * and, from C++17, std::string_view, where the buffer is
+ * addrtext::AddressBuffer. This header is C99 as well as C++, and gives
+ * AF_INET and AF_INET6 itself. (Bytes back to address text are left to the
+ * platform's own functions.)
  *
  * The texts accepted, exactly:
  *
