@@ -13,8 +13,6 @@
 # get 0755, other files 0644. It needs GNU tar and gzip.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
-  find_program(REVPTR_TAR NAMES gtar tar)
-  find_program(REVPTR_GZIP gzip)
   find_package(Git QUIET)
   set(dist_name revptr-${PROJECT_VERSION})
   add_custom_target(dist
@@ -27,6 +25,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+cmake_policy(VERSION 3.16)
 if(NOT TAR OR NOT GZIP)
   message(FATAL_ERROR "dist needs GNU tar and gzip")
 endif()
@@ -64,26 +63,8 @@ list(REMOVE_DUPLICATES directories)
 set(entries ${directories} ${files})
 list(SORT entries)
 
-# Each entry on a line of its own, for tar's --files-from, as ./PATH below
-# ".", the top, which tar then names NAME.
-set(list_file ${OUTPUT}.files)
+# Each entry as ./PATH below ".", the top, which the tarball names NAME.
 list(TRANSFORM entries PREPEND ./)
-string(REPLACE ";" "\n" entry_lines ".;${entries}")
-file(WRITE ${list_file} "${entry_lines}\n")
-
-set(tar_file ${OUTPUT}.tar)
-execute_process(
-  COMMAND ${TAR} --create --file=${tar_file} --directory=${SOURCE_DIR} --no-recursion --verbatim-files-from
-          --files-from=${list_file} --transform=s,^\\.,${NAME},S
-          --format=gnu --sort=none --owner=0 --group=0 --numeric-owner --mtime=@${EPOCH} --mode=u=rwX,go=rX
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "tar failed")
-endif()
-execute_process(COMMAND ${GZIP} -9 -n -f ${tar_file} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "gzip failed")
-endif()
-file(RENAME ${tar_file}.gz ${OUTPUT})
-file(REMOVE ${list_file})
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_tar.cmake)
+reproducible_tar(${OUTPUT} ${SOURCE_DIR} ".;${entries}" ${EPOCH} ${TAR} ${GZIP} TOP ${NAME})
 message(STATUS "Made ${OUTPUT}")

@@ -73,6 +73,10 @@ set(CPACK_REVPTR_CHANGELOG_EPOCH ${revptr_changelog_epoch})
 
 if(NOT CMAKE_VERSION VERSION_LESS 3.19)
   set(CPACK_REVPTR_AR ${CMAKE_AR})
+  find_program(REVPTR_TAR NAMES gtar tar)
+  find_program(REVPTR_GZIP gzip)
+  set(CPACK_REVPTR_TAR ${REVPTR_TAR})
+  set(CPACK_REVPTR_GZIP ${REVPTR_GZIP})
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_after.cmake)
 endif()
 

@@ -87,6 +87,13 @@ dpkg-deb -x "$dev_deb" "$work/dev"
 pc=$work/dev/usr/lib/$multiarch/pkgconfig/addrtext.pc
 grep -qx 'prefix=/usr' "$pc" || { echo "the packaged addrtext.pc:"; cat "$pc"; exit 1; }
 
+# The tarball holds one top-level directory, with an entry of its own, and
+# no entry twice.
+top=$(basename "$tgz" .tar.gz)/
+tar -tzf "$tgz" >"$work/tgz-list"
+if grep -v "^$top" "$work/tgz-list" | grep -q .; then echo "entries outside $top:"; grep -v "^$top" "$work/tgz-list"; exit 1; fi
+grep -qx "$top" "$work/tgz-list" || { echo "no entry for $top"; exit 1; }
+if sort "$work/tgz-list" | uniq -d | grep -q .; then echo "entries twice:"; sort "$work/tgz-list" | uniq -d; exit 1; fi
 mkdir "$work/tgz" && tar -xzf "$tgz" -C "$work/tgz"
 run_packaged "$(find "$work/tgz" -path '*/bin/revptr')"
 find "$work/tgz" -name addrtext.h | grep -c . >/dev/null
