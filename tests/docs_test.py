@@ -20,12 +20,17 @@ origin, with an SOA and NS records there. Each PTR record's owner name must
 read back, by the test's own plain decoding, as the address of a line
 "ADDRESS HOST" of one of the page's hosts*.txt files, and point at its HOST.
 Without dnspython that check is skipped, and says so.
+
+The README's recipe for a whole file is also run once more with no revptr
+to be found: it must stop with a status other than 0 and 1, with the
+shell's own message, and name no line as a bad address.
 """
 
 import argparse
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -133,6 +138,30 @@ def check_zone_files(page, work):
     return failures
 
 
+WHOLE_FILE = "xargs -d '\\n' sh -c"
+
+
+def check_broken_run(page, command, work):
+    """The number of failures of the whole-file recipe run without revptr,
+    on the page's mixed.txt, in a folder of its own."""
+    with tempfile.TemporaryDirectory() as bare_bin, tempfile.TemporaryDirectory() as elsewhere:
+        for tool in ("sh", "xargs", "awk", "cat", "printf"):
+            found = shutil.which(tool)
+            if found:
+                os.symlink(found, os.path.join(bare_bin, tool))
+        shutil.copy(os.path.join(work, "mixed.txt"), elsewhere)
+        done = subprocess.run(["sh", "-c", command], cwd=elsewhere, env=dict(os.environ, PATH=bare_bin, LC_ALL="C"),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    # The recipe ends by echoing its status.
+    status = re.search(r"status (\d+)\n\Z", done.stdout)
+    if not status or status.group(1) in ("0", "1") or "not an address" in done.stdout or "not found" not in done.stdout:
+        print("%s: the whole-file recipe without revptr printed:\n%s" % (page, done.stdout))
+        return 1
+    print("%s: the whole-file recipe without revptr stops, status %s: %s" % (
+        page, status.group(1), done.stdout.splitlines()[0]))
+    return 0
+
+
 def main():
     argv = sys.argv[1:]
     wrapper = []
@@ -175,6 +204,8 @@ def main():
                             failures += 1
                             print("%s: $ %s\n  status %d\n  printed:\n%s  the page shows:\n%s" % (
                                 page, command, done.returncode, done.stdout, expected))
+                        if command.startswith(WHOLE_FILE):
+                            failures += check_broken_run(page, command, work)
                 failures += check_zone_files(page, work)
     print("%d examples, %d differ from their pages" % (count, failures))
     return 1 if failures else 0
