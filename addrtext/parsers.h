@@ -3,18 +3,20 @@
 // Each parser is written once, over a Text that says where its text ends:
 // at a NUL terminator (TerminatedText), or after a length (BoundedText), in
 // which case a NUL byte inside the text is just a byte that no form holds;
-// or, for the address of a prefix, at its "/" (the two SlashTexts), where
-// a NUL and the end of a bounded text are bytes that refuse. A parser asks for a byte only when
-// the ones before it belong to the form, so none reads past the end of its
-// text or past the byte that refuses. An address parser that accepts tells
-// its Text where the text ended (end_found), which only a SlashText keeps.
+// or, for the address of a prefix, at its "/" (the two SlashTexts), where a
+// NUL and the end of a bounded text are bytes that refuse. A parser asks for
+// a byte only when the ones before it belong to the form, so none reads past
+// the end of its text or past the byte that refuses. An address parser that
+// accepts tells its Text where the text ended (end_found), which only a
+// SlashText keeps.
 //
 // A bounded text checks each byte against its end, which costs more than
 // the byte itself. So a parser asks, before each group, part or label,
 // whether the few bytes it may read there are all inside the text
 // (has(p, n)), and then reads them through inside(): the same text without
 // the end checks. Near the end it reads through the text itself. A
-// terminated text is always the same text inside, and pays nothing.
+// terminated text is always the same text inside, and pays nothing
+// (kBounded tells the two kinds apart where the code must differ).
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
