@@ -67,9 +67,9 @@ private:
 };
 
 // The one argument loop. convert(argument, lines) adds the argument's lines
-// (making room before each after the first) and returns true, or returns false, having added none, for an argument it
-// refuses; then the lines before it are handed over, refuse(argument) is
-// called, and the run ends.
+// (making room before each after the first) and returns true, or returns
+// false, having added none, for an argument it refuses; then the lines
+// before it are handed over, refuse(argument) is called, and the run ends.
 template <class Convert, class Refuse>
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))  // in each command's frame, with its buffer
