@@ -74,7 +74,8 @@ template <class Convert, class Refuse>
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))  // in each command's frame, with its buffer
 #endif
-inline int run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert, Refuse refuse) {
+inline int
+run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert, Refuse refuse) {
     char block[kBlockSize];
     Lines lines(block, out);
     // Counting from argc also holds when it is 0.
