@@ -10,6 +10,13 @@
 #include <io.h>
 #endif
 
+// The loop goes into each command's own frame, beside what it converts with.
+#if defined(__GNUC__) || defined(__clang__)
+#define REVPTR_IN_CALLER inline __attribute__((always_inline))
+#else
+#define REVPTR_IN_CALLER inline
+#endif
+
 namespace revptr {
 namespace {
 
@@ -71,11 +78,8 @@ private:
 // false, having added none, for an argument it refuses; then the lines
 // before it are handed over, refuse(argument) is called, and the run ends.
 template <class Convert, class Refuse>
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((always_inline))  // in each command's frame, with its buffer
-#endif
-inline int
-run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert, Refuse refuse) {
+REVPTR_IN_CALLER int run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert,
+                                   Refuse refuse) {
     char block[kBlockSize];
     Lines lines(block, out);
     // Counting from argc also holds when it is 0.
