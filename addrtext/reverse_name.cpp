@@ -304,17 +304,17 @@ std::size_t reverse_name(int family, const AddressBuffer& address, char* name, s
 namespace {
 
 // The bits of one label of the family: 4 (IPv6) or 8 (IPv4), or 0, with
-// errno set, for another family or a length past the family's width.
+// errno set, for another family or a length past the family's width. The
+// good cases are tested first, each in one step.
 inline unsigned label_bits(int family, unsigned length) {
-    if (family != AF_INET6 && family != AF_INET) {
-        errno = EAFNOSUPPORT;
-        return 0;
+    if (family == AF_INET && length <= 32) {
+        return 8;
     }
-    if (length > (family == AF_INET6 ? 128u : 32u)) {
-        errno = EINVAL;
-        return 0;
+    if (family == AF_INET6 && length <= 128) {
+        return 4;
     }
-    return family == AF_INET6 ? 4 : 8;
+    errno = family == AF_INET || family == AF_INET6 ? EINVAL : EAFNOSUPPORT;
+    return 0;
 }
 
 // How many bits past the length the zones' own length lies: the length
