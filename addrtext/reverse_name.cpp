@@ -214,12 +214,13 @@ ADDRTEXT_INLINE bool read_label_pair(Text text, const char* p, unsigned char& by
     return true;
 }
 
-// One of the first four labels of a reverse name, which may be either
-// name's: a nibble, or an octet of an IPv4 name (at most four bytes). Each
-// reading goes on while it may still hold; false when neither does.
+// A label that may be either name's: a nibble, or an octet of an IPv4 name
+// (at most four bytes), as the first four of a reverse name and any of a
+// zone name. Each reading goes on while it may still hold; false when
+// neither does.
 template <class View>
-ADDRTEXT_INLINE bool read_first_label(View view, const char*& p, unsigned char& octet, unsigned& nibble,
-                                      bool& ipv6, bool& ipv4) {
+ADDRTEXT_INLINE bool read_either_label(View view, const char*& p, unsigned char& octet, unsigned& nibble,
+                                       bool& ipv6, bool& ipv4) {
     const char* after_part = p;
     ipv4 = ipv4 && read_part(view, after_part, octet) &&
            view.byte_at(after_part) == static_cast<unsigned char>('.');
@@ -236,7 +237,7 @@ template <class View, std::size_t... I>
 ADDRTEXT_INLINE bool read_first_labels(View view, const char*& p, unsigned char (&quad)[4],
                                        unsigned (&nibbles)[4], bool& ipv6, bool& ipv4,
                                        std::index_sequence<I...>) {
-    return (read_first_label(view, p, quad[3 - I], nibbles[I], ipv6, ipv4) && ...);
+    return (read_either_label(view, p, quad[3 - I], nibbles[I], ipv6, ipv4) && ...);
 }
 
 // The 14 label pairs of bytes 13 down to 0 of an IPv6 name, 56 bytes: as 14
@@ -325,10 +326,9 @@ inline unsigned bits_to_label(unsigned length, unsigned label) {
 
 enum Label { kLabel, kNoLabel, kRefusedLabel };
 
-// One label of a zone name, in at most four bytes, if one begins at p: it
-// begins with a digit, and the suffixes with a letter past F. As in a
-// reverse name's first labels, each reading goes on while it may still
-// hold.
+// One label of a zone name, if one begins at p: it begins with a digit, and
+// the suffixes with a letter past F. There are at most four octets and 32
+// nibbles.
 template <class View>
 ADDRTEXT_INLINE Label read_zone_label(View view, const char*& p, unsigned& labels,
                                       unsigned char (&nibbles)[32], unsigned char (&parts)[4], bool& ipv6,
@@ -336,16 +336,14 @@ ADDRTEXT_INLINE Label read_zone_label(View view, const char*& p, unsigned& label
     if (view.class_at(p) > 15) {
         return kNoLabel;
     }
-    const char* after_part = p;
-    ipv4 = ipv4 && labels < 4 && read_part(view, after_part, parts[labels]) &&
-           view.byte_at(after_part) == static_cast<unsigned char>('.');
+    ipv4 = ipv4 && labels < 4;
+    ipv6 = ipv6 && labels < 32;
     unsigned nibble = 0;
-    ipv6 = ipv6 && labels < 32 && read_nibble(view, p, nibble);
-    if (!ipv6 && !ipv4) {
+    // A fifth octet is never read: parts[0] only stands in for it.
+    if (!read_either_label(view, p, parts[ipv4 ? labels : 0], nibble, ipv6, ipv4)) {
         return kRefusedLabel;  // 1a.IP6.ARPA, 01.IN-ADDR.ARPA, a 33rd nibble, a fifth part
     }
     nibbles[labels] = static_cast<unsigned char>(nibble);
-    p = ipv6 ? p + 2 : after_part + 1;
     ++labels;
     return kLabel;
 }

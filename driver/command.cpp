@@ -133,7 +133,11 @@ const char* prefix_refusal(const char* argument, const char*& detail) {
 class Message {
 public:
     explicit Message(std::FILE* err) : err_(err) {}
-    void end() { std::fwrite(text_, 1, used_, err_); }
+    // Writes what is gathered; the message ends with the last call.
+    void end() {
+        std::fwrite(text_, 1, used_, err_);
+        used_ = 0;
+    }
 
     void put(const char* text) {
         for (; *text != '\0'; ++text) {
@@ -160,8 +164,7 @@ public:
 private:
     void put_byte(char c) {
         if (used_ == sizeof text_) {
-            std::fwrite(text_, 1, used_, err_);
-            used_ = 0;
+            end();
         }
         text_[used_++] = c;
     }
