@@ -38,7 +38,33 @@ ADDRTEXT_INLINE bool read_leading_part(Text text, const char*& p, unsigned char&
 // The last part, whose fourth byte may be the end.
 template <class Text>
 ADDRTEXT_INLINE bool read_last_part(Text text, const char*& p, unsigned char& part) {
-    return text.has(p, 4) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+    if constexpr (Text::kEndsAtLength) {
+        // The address ends the text, so its last part is all the rest of it:
+        // its length is known, and no byte is checked against the end.
+        const std::size_t rest = static_cast<std::size_t>(text.end - p);
+        if (rest - 1 > 2) {
+            return false;  // 1.2.3., 1.2.3.1234, 1.2.3.4.5
+        }
+        unsigned value = decimal_value(p[0]);
+        if (value > 9 || (value == 0 && rest > 1)) {
+            return false;  // 1.2.3.a, 1.2.3.04
+        }
+        for (std::size_t i = 1; i < rest; ++i) {
+            const unsigned digit = decimal_value(p[i]);
+            if (digit > 9) {
+                return false;  // 1.2.3.4a
+            }
+            value = value * 10 + digit;
+        }
+        if (value > 255) {
+            return false;  // 1.2.3.256
+        }
+        p = text.end;
+        part = static_cast<unsigned char>(value);
+        return true;
+    } else {
+        return text.has(p, 4) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+    }
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
         last = scratch + 12;  // the "::" keeps a group's room for itself
         p += 2;
     }
+    const auto window = text.window(p, 5);  // the group and the byte after it, at most five bytes
     // One round per group; p is at the start of the text or after a colon.
     for (;;) {
         // With no room for a group (or for the "::" to stand for one), only
@@ -76,10 +77,17 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
         unsigned group = 0;
         int digits;
         unsigned stop;         // the class of the byte after the group
-        if (text.has(p, 5)) {  // the group and the byte after it, at most five bytes
+        if (window.has(p)) {
             digits = read_group(text.inside(), p, group);
             p += digits;
             stop = digits > 4 ? unsigned{kOther} : text.inside().class_at(p);
+            if (stop == kColon && digits > 0) {  // the common round, taken straight back to the top
+                fill[0] = static_cast<unsigned char>(group >> 8);
+                fill[1] = static_cast<unsigned char>(group & 0xFF);
+                fill += 2;
+                ++p;
+                continue;
+            }
         } else {
             digits = read_group(text, p, group);
             p += digits;

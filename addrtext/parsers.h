@@ -13,10 +13,12 @@
 // A bounded text checks each byte against its end, which costs more than
 // the byte itself. So a parser asks, before each group, part or label,
 // whether the few bytes it may read there are all inside the text
-// (has(p, n)), and then reads them through inside(): the same text without
-// the end checks. Near the end it reads through the text itself. A
-// terminated text is always the same text inside, and pays nothing
-// (kBounded tells the two kinds apart where the code must differ).
+// (has(p, n), or a window(p, n) worked out once for a loop that asks at
+// every round), and then reads them through inside(): the same text without the
+// end checks. Near the end it reads through the text itself. A terminated
+// text is always the same text inside, and pays nothing (kBounded tells the
+// two kinds apart where the code must differ; kEndsAtLength, a text whose
+// address must end at its length).
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
@@ -71,9 +73,25 @@ inline unsigned decimal_value(char c) {
     return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
+// Every place in a terminated text has its bytes inside.
+struct WholeWindow {
+    bool has(const char*) const { return true; }
+};
+
+// The places from start on whose n bytes lie before end: those before
+// end - (n - 1), a limit kept inside the text.
+struct Window {
+    const char* limit;
+
+    Window(const char* start, const char* end, std::size_t n)
+        : limit(static_cast<std::size_t>(end - start) >= n ? end - (n - 1) : start) {}
+    bool has(const char* p) const { return p < limit; }
+};
+
 // A text that ends at its NUL terminator.
 struct TerminatedText {
     static constexpr bool kBounded = false;
+    static constexpr bool kEndsAtLength = false;
     static constexpr ByteClasses kClasses = make_byte_classes(0);
 
     unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
@@ -83,6 +101,7 @@ struct TerminatedText {
     bool at_end(const char* p) const { return *p == '\0'; }
     void end_found(const char*) const {}
     bool has(const char*, std::size_t) const { return true; }
+    WholeWindow window(const char*, std::size_t) const { return {}; }
     TerminatedText inside() const { return *this; }
 };
 
@@ -102,21 +121,13 @@ struct InsideText {
     void end_found(const char*) const {}
 };
 
-// Whether the n bytes from p lie in [begin, end): p < end - (n - 1), with
-// the limit kept inside the text. It depends on the text alone, so a
-// compiler computes it once per parse, not once per call.
-inline bool bytes_inside(const char* begin, const char* end, const char* p, std::size_t n) {
-    const char* const limit = static_cast<std::size_t>(end - begin) >= n ? end - (n - 1) : begin;
-    return p < limit;
-}
-
 // A text of a given length, whose end is never read.
 struct BoundedText {
     static constexpr bool kBounded = true;
+    static constexpr bool kEndsAtLength = true;
     static constexpr const ByteClasses& kClasses = kUnendedClasses;
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
-    const char* begin;
     const char* end;
 
     unsigned class_at(const char* p) const {
@@ -126,7 +137,9 @@ struct BoundedText {
     unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p == end; }
     void end_found(const char*) const {}
-    bool has(const char* p, std::size_t n) const { return bytes_inside(begin, end, p, n); }
+    // Whether the n bytes from p are inside the text.
+    bool has(const char* p, std::size_t n) const { return static_cast<std::size_t>(end - p) >= n; }
+    Window window(const char* start, std::size_t n) const { return {start, end, n}; }
     InsideText inside() const { return {}; }
 };
 
@@ -136,6 +149,7 @@ struct BoundedText {
 // the "/" is in *slash.
 struct SlashText {
     static constexpr bool kBounded = false;
+    static constexpr bool kEndsAtLength = false;
     static constexpr ByteClasses kClasses = make_byte_classes('/');
 
     const char** slash;
@@ -146,15 +160,16 @@ struct SlashText {
     bool at_end(const char* p) const { return *p == '/'; }
     void end_found(const char* p) const { *slash = p; }
     bool has(const char*, std::size_t) const { return true; }
+    WholeWindow window(const char*, std::size_t) const { return {}; }
     SlashText inside() const { return *this; }
 };
 
 struct BoundedSlashText {
     static constexpr bool kBounded = true;
+    static constexpr bool kEndsAtLength = false;
     static constexpr ByteClasses kClasses = make_byte_classes('/');
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
-    const char* begin;
     const char* end;
     const char** slash;
 
@@ -165,7 +180,8 @@ struct BoundedSlashText {
     unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p != end && *p == '/'; }
     void end_found(const char* p) const { *slash = p; }
-    bool has(const char* p, std::size_t n) const { return bytes_inside(begin, end, p, n); }
+    bool has(const char* p, std::size_t n) const { return static_cast<std::size_t>(end - p) >= n; }
+    Window window(const char* start, std::size_t n) const { return {start, end, n}; }
     // Inside, only the "/" ends the address, as in a terminated text.
     SlashText inside() const { return SlashText{slash}; }
 };

@@ -359,8 +359,9 @@ int parse_reverse_zone(Text text, const char* p, AddressBuffer& buffer, unsigned
     unsigned labels = 0;
     bool ipv6 = true;
     bool ipv4 = true;
+    const auto window = text.window(p, 4);
     for (;;) {
-        const Label label = text.has(p, 4)
+        const Label label = window.has(p)
                                 ? read_zone_label(text.inside(), p, labels, nibbles, parts, ipv6, ipv4)
                                 : read_zone_label(text, p, labels, nibbles, parts, ipv6, ipv4);
         if (label == kNoLabel) {
@@ -451,7 +452,7 @@ int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length
 }
 
 int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length) {
-    return parse_reverse_zone(BoundedText{name, name + name_length}, name, buffer, length);
+    return parse_reverse_zone(BoundedText{name + name_length}, name, buffer, length);
 }
 
 int parse_reverse_name(const char* name, AddressBuffer& buffer) {
@@ -459,7 +460,7 @@ int parse_reverse_name(const char* name, AddressBuffer& buffer) {
 }
 
 int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
-    return parse_reverse_name(BoundedText{name, name + length}, name, buffer.bytes);
+    return parse_reverse_name(BoundedText{name + length}, name, buffer.bytes);
 }
 
 }  // namespace addrtext
