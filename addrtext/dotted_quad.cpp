@@ -30,9 +30,9 @@ ADDRTEXT_INLINE bool read_part_and_dot(Text text, const char*& p, unsigned char&
     return read_part(text, p, part) && read_dot(text, p);
 }
 
-template <class Text>
-ADDRTEXT_INLINE bool read_leading_part(Text text, const char*& p, unsigned char& part) {
-    return text.has(p, 4) ? read_part_and_dot(text.inside(), p, part) : read_part_and_dot(text, p, part);
+template <class Text, class Window>
+ADDRTEXT_INLINE bool read_leading_part(Text text, Window window, const char*& p, unsigned char& part) {
+    return window.has(p) ? read_part_and_dot(text.inside(), p, part) : read_part_and_dot(text, p, part);
 }
 
 // The last part, whose fourth byte may be the end.
@@ -70,11 +70,17 @@ ADDRTEXT_INLINE bool read_last_part(Text text, const char*& p, unsigned char& pa
 }  // namespace
 
 template <class Text, int accepted>
-int parse_dotted_quad(Text text, const char* p, unsigned char* out) {
+int parse_dotted_quad(const char* p, Text text, unsigned char* out) {
     unsigned char quad[4];
     if constexpr (Text::kBounded) {
-        if (!read_leading_part(text, p, quad[0]) || !read_leading_part(text, p, quad[1]) ||
-            !read_leading_part(text, p, quad[2]) || !read_last_part(text, p, quad[3])) {
+        if constexpr (Text::kEndsAtLength) {
+            if (!text.has(p, 7)) {
+                return 0;  // 1.2.3: no quad that ends the text is shorter than 1.2.3.4
+            }
+        }
+        const auto window = text.window(p, 4);
+        if (!read_leading_part(text, window, p, quad[0]) || !read_leading_part(text, window, p, quad[1]) ||
+            !read_leading_part(text, window, p, quad[2]) || !read_last_part(text, p, quad[3])) {
             return 0;
         }
     } else {  // straight through, as the compiler lays it out best
@@ -92,13 +98,13 @@ int parse_dotted_quad(Text text, const char* p, unsigned char* out) {
     return accepted;
 }
 
-template int parse_dotted_quad<TerminatedText, 1>(TerminatedText, const char*, unsigned char*);
-template int parse_dotted_quad<BoundedText, 1>(BoundedText, const char*, unsigned char*);
-template int parse_dotted_quad<TerminatedText, AF_INET>(TerminatedText, const char*, unsigned char*);
-template int parse_dotted_quad<BoundedText, AF_INET>(BoundedText, const char*, unsigned char*);
-template int parse_dotted_quad<SlashText, 1>(SlashText, const char*, unsigned char*);
-template int parse_dotted_quad<BoundedSlashText, 1>(BoundedSlashText, const char*, unsigned char*);
-template int parse_dotted_quad<SlashText, AF_INET>(SlashText, const char*, unsigned char*);
-template int parse_dotted_quad<BoundedSlashText, AF_INET>(BoundedSlashText, const char*, unsigned char*);
+template int parse_dotted_quad<TerminatedText, 1>(const char*, TerminatedText, unsigned char*);
+template int parse_dotted_quad<BoundedText, 1>(const char*, BoundedText, unsigned char*);
+template int parse_dotted_quad<TerminatedText, AF_INET>(const char*, TerminatedText, unsigned char*);
+template int parse_dotted_quad<BoundedText, AF_INET>(const char*, BoundedText, unsigned char*);
+template int parse_dotted_quad<SlashText, 1>(const char*, SlashText, unsigned char*);
+template int parse_dotted_quad<BoundedSlashText, 1>(const char*, BoundedSlashText, unsigned char*);
+template int parse_dotted_quad<SlashText, AF_INET>(const char*, SlashText, unsigned char*);
+template int parse_dotted_quad<BoundedSlashText, AF_INET>(const char*, BoundedSlashText, unsigned char*);
 
 }  // namespace addrtext

@@ -48,7 +48,7 @@ inline int read_group(Text text, const char* p, unsigned& group) {
 }  // namespace
 
 template <class Text, int accepted>
-int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
+int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
     unsigned char scratch[16] = {};      // zero, so that a "::" need only move
     unsigned char* fill = scratch;       // where the next group goes
     unsigned char* gap = nullptr;        // fill at the "::", if one was read
@@ -120,7 +120,7 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
             }
             // The dotted-quad parser reads the tail to the terminator and
             // refuses anything after it (::1.2.3.4:5).
-            if (parse_dotted_quad<Text, 1>(text, group_start, fill) != 1) {
+            if (parse_dotted_quad<Text, 1>(group_start, text, fill) != 1) {
                 return 0;  // ::1.2.3, ::01.2.3.4, ::1a.2.3.4
             }
             fill += 4;
@@ -151,11 +151,11 @@ int parse_ipv6_text(Text text, const char* p, unsigned char* out) {
     return accepted;
 }
 
-template int parse_ipv6_text<TerminatedText, 1>(TerminatedText, const char*, unsigned char*);
-template int parse_ipv6_text<BoundedText, 1>(BoundedText, const char*, unsigned char*);
-template int parse_ipv6_text<TerminatedText, AF_INET6>(TerminatedText, const char*, unsigned char*);
-template int parse_ipv6_text<BoundedText, AF_INET6>(BoundedText, const char*, unsigned char*);
-template int parse_ipv6_text<SlashText, AF_INET6>(SlashText, const char*, unsigned char*);
-template int parse_ipv6_text<BoundedSlashText, AF_INET6>(BoundedSlashText, const char*, unsigned char*);
+template int parse_ipv6_text<TerminatedText, 1>(const char*, TerminatedText, unsigned char*);
+template int parse_ipv6_text<BoundedText, 1>(const char*, BoundedText, unsigned char*);
+template int parse_ipv6_text<TerminatedText, AF_INET6>(const char*, TerminatedText, unsigned char*);
+template int parse_ipv6_text<BoundedText, AF_INET6>(const char*, BoundedText, unsigned char*);
+template int parse_ipv6_text<SlashText, AF_INET6>(const char*, SlashText, unsigned char*);
+template int parse_ipv6_text<BoundedSlashText, AF_INET6>(const char*, BoundedSlashText, unsigned char*);
 
 }  // namespace addrtext

@@ -19,10 +19,10 @@ namespace {
 template <class Text>
 int parse_family(int family, Text text, const char* p, AddressBuffer& buffer) {
     if (family == AF_INET) {
-        return parse_dotted_quad<Text, 1>(text, p, buffer.bytes);
+        return parse_dotted_quad<Text, 1>(p, text, buffer.bytes);
     }
     if (family == AF_INET6) {
-        return parse_ipv6_text<Text, 1>(text, p, buffer.bytes);
+        return parse_ipv6_text<Text, 1>(p, text, buffer.bytes);
     }
     errno = EAFNOSUPPORT;
     return -1;
@@ -46,9 +46,9 @@ template <class Text>
 int parse_either(Text text, const char* p, AddressBuffer& buffer) {
     const bool quad = text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p);
     if (quad) {
-        return parse_dotted_quad<Text, AF_INET>(text, p, buffer.bytes);
+        return parse_dotted_quad<Text, AF_INET>(p, text, buffer.bytes);
     }
-    return parse_ipv6_text<Text, AF_INET6>(text, p, buffer.bytes);
+    return parse_ipv6_text<Text, AF_INET6>(p, text, buffer.bytes);
 }
 
 // Whether the bits of a word past its first `kept` are all zero.

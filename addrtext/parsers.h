@@ -220,19 +220,19 @@ ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
 // nothing. (The caller's own result as accepted, 1 or a family, lets the
 // call be its last step; as a constant it takes no register in the scan.)
 template <class Text, int accepted>
-int parse_dotted_quad(Text text, const char* p, unsigned char* out);
+int parse_dotted_quad(const char* p, Text text, unsigned char* out);
 
 // Reads a whole text as an IPv6 address. When it is one, stores the sixteen
 // bytes at out[0..15] and returns accepted; otherwise returns 0 and writes
 // nothing.
 template <class Text, int accepted>
-int parse_ipv6_text(Text text, const char* p, unsigned char* out);
+int parse_ipv6_text(const char* p, Text text, unsigned char* out);
 
 // Reads a whole text as a reverse-mapping name. Returns AF_INET6 with the
 // sixteen bytes at out[0..15], AF_INET with the four at out[0..3], or 0
 // with nothing written.
 template <class Text>
-int parse_reverse_name(Text text, const char* p, unsigned char* out);
+int parse_reverse_name(const char* p, Text text, unsigned char* out);
 
 }  // namespace addrtext
 

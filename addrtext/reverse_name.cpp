@@ -253,7 +253,7 @@ ADDRTEXT_INLINE bool read_label_pairs(View view, const char* p, unsigned char (&
 }  // namespace
 
 template <class Text>
-int parse_reverse_name(Text text, const char* p, unsigned char* out) {
+int parse_reverse_name(const char* p, Text text, unsigned char* out) {
     unsigned char scratch[16];  // the IPv6 address
     unsigned char quad[4];      // the IPv4 address
     unsigned nibbles[4] = {};   // all set when ipv6 holds; cleared for the compiler's sake
@@ -288,8 +288,8 @@ int parse_reverse_name(Text text, const char* p, unsigned char* out) {
     return AF_INET6;
 }
 
-template int parse_reverse_name(TerminatedText, const char*, unsigned char*);
-template int parse_reverse_name(BoundedText, const char*, unsigned char*);
+template int parse_reverse_name(const char*, TerminatedText, unsigned char*);
+template int parse_reverse_name(const char*, BoundedText, unsigned char*);
 
 std::size_t reverse_name(int family, const AddressBuffer& address, char* name, std::size_t size) {
     if (family == AF_INET6) {
@@ -353,7 +353,7 @@ ADDRTEXT_INLINE Label read_zone_label(View view, const char*& p, unsigned& label
 // Each reading goes on while it still may hold; a label of one digit is
 // both. At the end the suffix decides.
 template <class Text>
-int parse_reverse_zone(Text text, const char* p, AddressBuffer& buffer, unsigned& length) {
+int parse_reverse_zone(const char* p, Text text, AddressBuffer& buffer, unsigned& length) {
     unsigned char nibbles[32];  // in the order of the labels, the last nibble first
     unsigned char parts[4];     // likewise, the last octet first
     unsigned labels = 0;
@@ -448,19 +448,19 @@ std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned lengt
 }
 
 int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length) {
-    return parse_reverse_zone(TerminatedText{}, name, buffer, length);
+    return parse_reverse_zone(name, TerminatedText{}, buffer, length);
 }
 
 int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length) {
-    return parse_reverse_zone(BoundedText{name + name_length}, name, buffer, length);
+    return parse_reverse_zone(name, BoundedText{name + name_length}, buffer, length);
 }
 
 int parse_reverse_name(const char* name, AddressBuffer& buffer) {
-    return parse_reverse_name(TerminatedText{}, name, buffer.bytes);
+    return parse_reverse_name(name, TerminatedText{}, buffer.bytes);
 }
 
 int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
-    return parse_reverse_name(BoundedText{name + length}, name, buffer.bytes);
+    return parse_reverse_name(name, BoundedText{name + length}, buffer.bytes);
 }
 
 }  // namespace addrtext
