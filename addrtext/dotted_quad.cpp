@@ -36,8 +36,8 @@ ADDRTEXT_INLINE bool read_leading_part(Text text, Window window, const char*& p,
 }
 
 // The last part, whose fourth byte may be the end.
-template <class Text>
-ADDRTEXT_INLINE bool read_last_part(Text text, const char*& p, unsigned char& part) {
+template <class Text, class Window>
+ADDRTEXT_INLINE bool read_last_part(Text text, Window window, const char*& p, unsigned char& part) {
     if constexpr (Text::kEndsAtLength) {
         // The address ends the text, so its last part is all the rest of it:
         // its length is known, and no byte is checked against the end.
@@ -63,7 +63,7 @@ ADDRTEXT_INLINE bool read_last_part(Text text, const char*& p, unsigned char& pa
         part = static_cast<unsigned char>(value);
         return true;
     } else {
-        return text.has(p, 4) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+        return window.has(p) ? read_part(text.inside(), p, part) : read_part(text, p, part);
     }
 }
 
@@ -80,7 +80,7 @@ int parse_dotted_quad(const char* p, Text text, unsigned char* out) {
         }
         const auto window = text.window(p, 4);
         if (!read_leading_part(text, window, p, quad[0]) || !read_leading_part(text, window, p, quad[1]) ||
-            !read_leading_part(text, window, p, quad[2]) || !read_last_part(text, p, quad[3])) {
+            !read_leading_part(text, window, p, quad[2]) || !read_last_part(text, window, p, quad[3])) {
             return 0;
         }
     } else {  // straight through, as the compiler lays it out best

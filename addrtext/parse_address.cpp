@@ -35,7 +35,7 @@ int parse_family(int family, Text text, const char* p, AddressBuffer& buffer) {
 // paying for an attempt that must fail. ::1.2.3.4 is IPv6, since it begins
 // with a colon. Nothing is read past the first byte that is not a digit.
 template <class Text>
-ADDRTEXT_INLINE bool begins_as_quad(Text text, const char* p) {
+inline bool begins_as_quad(Text text, const char* p) {
     return text.decimal_at(p) <= 9 &&
            (text.byte_at(p + 1) == '.' ||
             (text.decimal_at(p + 1) <= 9 &&
@@ -44,8 +44,7 @@ ADDRTEXT_INLINE bool begins_as_quad(Text text, const char* p) {
 
 template <class Text>
 int parse_either(Text text, const char* p, AddressBuffer& buffer) {
-    const bool quad = text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p);
-    if (quad) {
+    if (text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p)) {
         return parse_dotted_quad<Text, AF_INET>(p, text, buffer.bytes);
     }
     return parse_ipv6_text<Text, AF_INET6>(p, text, buffer.bytes);

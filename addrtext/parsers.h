@@ -88,11 +88,19 @@ struct Window {
     bool has(const char* p) const { return p < limit; }
 };
 
+// The classes of a text that ends at its NUL, of one whose end is not a
+// byte (a NUL is one no form holds), and of the address of a prefix, which
+// ends at its "/". (Constants of this file alone, so each parser reaches its
+// table directly.)
+constexpr ByteClasses kTerminatedClasses = make_byte_classes(0);
+constexpr ByteClasses kUnendedClasses = make_byte_classes(-1);
+constexpr ByteClasses kSlashClasses = make_byte_classes('/');
+
 // A text that ends at its NUL terminator.
 struct TerminatedText {
     static constexpr bool kBounded = false;
     static constexpr bool kEndsAtLength = false;
-    static constexpr ByteClasses kClasses = make_byte_classes(0);
+    static constexpr const ByteClasses& kClasses = kTerminatedClasses;
 
     unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
     unsigned decimal_at(const char* p) const { return decimal_value(*p); }
@@ -104,9 +112,6 @@ struct TerminatedText {
     WholeWindow window(const char*, std::size_t) const { return {}; }
     TerminatedText inside() const { return *this; }
 };
-
-// The classes of a text whose end is not a byte: a NUL is one no form holds.
-constexpr ByteClasses kUnendedClasses = make_byte_classes(-1);
 
 // Bytes of a bounded text known to lie before its end: no byte here is the
 // end.
@@ -150,7 +155,7 @@ struct BoundedText {
 struct SlashText {
     static constexpr bool kBounded = false;
     static constexpr bool kEndsAtLength = false;
-    static constexpr ByteClasses kClasses = make_byte_classes('/');
+    static constexpr const ByteClasses& kClasses = kSlashClasses;
 
     const char** slash;
 
@@ -167,7 +172,7 @@ struct SlashText {
 struct BoundedSlashText {
     static constexpr bool kBounded = true;
     static constexpr bool kEndsAtLength = false;
-    static constexpr ByteClasses kClasses = make_byte_classes('/');
+    static constexpr const ByteClasses& kClasses = kSlashClasses;
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
     const char* end;
