@@ -107,7 +107,7 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
                 return 0;  // 1::2::3, 1:::2
             }
             gap = fill;
-            last = scratch + 12;
+            last -= 2;  // the "::" keeps its group's room, as at the start
             ++p;
         } else if (stop == kEnd) {
             text.end_found(p);
