@@ -13,12 +13,13 @@
 // A bounded text checks each byte against its end, which costs more than
 // the byte itself. So a parser asks, before each group, part or label,
 // whether the few bytes it may read there are all inside the text
-// (has(p, n), or a window(p, n) worked out once for a loop that asks at
-// every round), and then reads them through inside(): the same text without the
-// end checks. Near the end it reads through the text itself. A terminated
-// text is always the same text inside, and pays nothing (kBounded tells the
-// two kinds apart where the code must differ; kEndsAtLength, a text whose
-// address must end at its length).
+// (has(p, n); or window(p, n), worked out once for a loop that asks every
+// round), and then reads them through inside(): the same text without the
+// end checks. Near the end it reads through the text itself. A terminated text
+// is always the same text inside, and pays nothing. kBounded tells the two
+// kinds apart where the code must differ, and kEndsAtLength marks a text
+// whose address must end at its length, so that the rest of the text is
+// the rest of the address.
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
