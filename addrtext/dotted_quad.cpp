@@ -35,15 +35,15 @@ ADDRTEXT_INLINE bool read_leading_part(Text text, Window window, const char*& p,
     return window.has(p) ? read_part_and_dot(text.inside(), p, part) : read_part_and_dot(text, p, part);
 }
 
-// The last part, whose fourth byte may be the end.
+// The last part. Where the address ends the text, the part is all the rest
+// of it, whose length is known, so no byte is checked against the end;
+// elsewhere its fourth byte may be the end.
 template <class Text, class Window>
 ADDRTEXT_INLINE bool read_last_part(Text text, Window window, const char*& p, unsigned char& part) {
     if constexpr (Text::kEndsAtLength) {
-        // The address ends the text, so its last part is all the rest of it:
-        // its length is known, and no byte is checked against the end.
         const std::size_t rest = static_cast<std::size_t>(text.end - p);
         if (rest - 1 > 2) {
-            return false;  // 1.2.3., 1.2.3.1234, 1.2.3.4.5
+            return false;  // 1.2.3., 1.2.3.1234, 1.2.3.4/24
         }
         unsigned value = decimal_value(p[0]);
         if (value > 9 || (value == 0 && rest > 1)) {

@@ -45,6 +45,13 @@ inline int read_group(Text text, const char* p, unsigned& group) {
     return text.class_at(p + 4) > 15 ? 4 : 5;
 }
 
+// Stores a group at fill, its high byte first, and moves fill past it.
+inline void put_group(unsigned char*& fill, unsigned group) {
+    fill[0] = static_cast<unsigned char>(group >> 8);
+    fill[1] = static_cast<unsigned char>(group & 0xFF);
+    fill += 2;
+}
+
 }  // namespace
 
 template <class Text, int accepted>
@@ -61,7 +68,7 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
         last = scratch + 12;  // the "::" keeps a group's room for itself
         p += 2;
     }
-    const auto window = text.window(p, 5);  // the group and the byte after it, at most five bytes
+    const auto window = text.window(p, 5);  // a group and the byte after it, five bytes at most
     // One round per group; p is at the start of the text or after a colon.
     for (;;) {
         // With no room for a group (or for the "::" to stand for one), only
@@ -76,15 +83,13 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
         const char* const group_start = p;  // where an IPv4 tail would begin
         unsigned group = 0;
         int digits;
-        unsigned stop;         // the class of the byte after the group
+        unsigned stop;  // the class of the byte after the group
         if (window.has(p)) {
             digits = read_group(text.inside(), p, group);
             p += digits;
             stop = digits > 4 ? unsigned{kOther} : text.inside().class_at(p);
             if (stop == kColon && digits > 0) {  // the common round, taken straight back to the top
-                fill[0] = static_cast<unsigned char>(group >> 8);
-                fill[1] = static_cast<unsigned char>(group & 0xFF);
-                fill += 2;
+                put_group(fill, group);
                 ++p;
                 continue;
             }
@@ -94,9 +99,7 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
             stop = digits > 4 ? unsigned{kOther} : text.class_at(p);
         }
         if (stop <= kEnd && digits > 0) {  // the group ends at a colon or the terminator
-            fill[0] = static_cast<unsigned char>(group >> 8);
-            fill[1] = static_cast<unsigned char>(group & 0xFF);
-            fill += 2;
+            put_group(fill, group);
             if (stop == kEnd) {
                 text.end_found(p);
                 break;
