@@ -124,7 +124,7 @@ int parse_address(int family, const char* text, AddressBuffer& buffer) {
 }
 
 int parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer) {
-    return parse_family(family, BoundedText{text + length}, text, buffer);
+    return parse_family(family, BoundedText{{text + length}}, text, buffer);
 }
 
 int parse_any(const char* text, AddressBuffer& buffer) {
@@ -132,7 +132,7 @@ int parse_any(const char* text, AddressBuffer& buffer) {
 }
 
 int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
-    return parse_either(BoundedText{text + length}, text, buffer);
+    return parse_either(BoundedText{{text + length}}, text, buffer);
 }
 
 int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
@@ -141,7 +141,7 @@ int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
 
 int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length) {
     const char* const end = text + text_length;
-    return parse_prefix(BoundedSlashText{end, nullptr}, BoundedText{end}, text, buffer, length);
+    return parse_prefix(BoundedSlashText{{end}, nullptr}, BoundedText{{end}}, text, buffer, length);
 }
 
 }  // namespace addrtext

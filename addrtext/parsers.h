@@ -127,25 +127,31 @@ struct InsideText {
     void end_found(const char*) const {}
 };
 
-// A text of a given length, whose end is never read.
-struct BoundedText {
+// What the two bounded texts share: an end that is never read, and the
+// windows before it.
+struct BoundedEnd {
     static constexpr bool kBounded = true;
-    static constexpr bool kEndsAtLength = true;
-    static constexpr const ByteClasses& kClasses = kUnendedClasses;
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
     const char* end;
 
-    unsigned class_at(const char* p) const {
-        return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kEnd};
-    }
     unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
     unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
-    bool at_end(const char* p) const { return p == end; }
-    void end_found(const char*) const {}
     // Whether the n bytes from p are inside the text.
     bool has(const char* p, std::size_t n) const { return static_cast<std::size_t>(end - p) >= n; }
     Window window(const char* start, std::size_t n) const { return {start, end, n}; }
+};
+
+// A text of a given length.
+struct BoundedText : BoundedEnd {
+    static constexpr bool kEndsAtLength = true;
+    static constexpr const ByteClasses& kClasses = kUnendedClasses;
+
+    unsigned class_at(const char* p) const {
+        return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kEnd};
+    }
+    bool at_end(const char* p) const { return p == end; }
+    void end_found(const char*) const {}
     InsideText inside() const { return {}; }
 };
 
@@ -170,24 +176,17 @@ struct SlashText {
     SlashText inside() const { return *this; }
 };
 
-struct BoundedSlashText {
-    static constexpr bool kBounded = true;
+struct BoundedSlashText : BoundedEnd {
     static constexpr bool kEndsAtLength = false;
     static constexpr const ByteClasses& kClasses = kSlashClasses;
-    static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
-    const char* end;
     const char** slash;
 
     unsigned class_at(const char* p) const {
         return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kOther};
     }
-    unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
-    unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p != end && *p == '/'; }
     void end_found(const char* p) const { *slash = p; }
-    bool has(const char* p, std::size_t n) const { return static_cast<std::size_t>(end - p) >= n; }
-    Window window(const char* start, std::size_t n) const { return {start, end, n}; }
     // Inside, only the "/" ends the address, as in a terminated text.
     SlashText inside() const { return SlashText{slash}; }
 };
