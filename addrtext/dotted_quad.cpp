@@ -35,36 +35,40 @@ ADDRTEXT_INLINE bool read_leading_part(Text text, Window window, const char*& p,
     return window.has(p) ? read_part_and_dot(text.inside(), p, part) : read_part_and_dot(text, p, part);
 }
 
-// The last part. Where the address ends the text, the part is all the rest
-// of it, whose length is known, so no byte is checked against the end;
-// elsewhere its fourth byte may be the end.
+// The last part, whose fourth byte may be the end.
 template <class Text, class Window>
 ADDRTEXT_INLINE bool read_last_part(Text text, Window window, const char*& p, unsigned char& part) {
-    if constexpr (Text::kEndsAtLength) {
-        const std::size_t rest = static_cast<std::size_t>(text.end - p);
-        if (rest - 1 > 2) {
-            return false;  // 1.2.3., 1.2.3.1234, 1.2.3.4/24
-        }
-        unsigned value = decimal_value(p[0]);
-        if (value > 9 || (value == 0 && rest > 1)) {
-            return false;  // 1.2.3.a, 1.2.3.04
-        }
-        for (std::size_t i = 1; i < rest; ++i) {
-            const unsigned digit = decimal_value(p[i]);
-            if (digit > 9) {
-                return false;  // 1.2.3.4a
-            }
-            value = value * 10 + digit;
-        }
-        if (value > 255) {
-            return false;  // 1.2.3.256
-        }
-        p = text.end;
-        part = static_cast<unsigned char>(value);
-        return true;
-    } else {
-        return window.has(p) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+    return window.has(p) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+}
+
+// The dot and last part of a quad that ends the text: all the rest of it,
+// whose length is known, so no byte is checked against the end.
+ADDRTEXT_INLINE bool read_dot_and_rest(const char*& p, const char* end, unsigned char& part) {
+    const std::size_t rest = static_cast<std::size_t>(end - p);
+    if (rest - 2 > 2 || *p != '.') {
+        return false;  // 1.2.3., 1.2.3.1234, 1.2.3:4
     }
+    unsigned value = decimal_value(p[1]);
+    if (value > 9) {
+        return false;  // 1.2.3.a
+    }
+    if (rest > 2) {
+        const unsigned second = decimal_value(p[2]);
+        if (value == 0 || second > 9) {
+            return false;  // 1.2.3.04, 1.2.3.4a
+        }
+        value = value * 10 + second;
+        if (rest > 3) {
+            const unsigned third = decimal_value(p[3]);
+            value = value * 10 + third;
+            if (third > 9 || value > 255) {
+                return false;  // 1.2.3.25a, 1.2.3.256
+            }
+        }
+    }
+    p = end;
+    part = static_cast<unsigned char>(value);
+    return true;
 }
 
 }  // namespace
@@ -72,12 +76,18 @@ ADDRTEXT_INLINE bool read_last_part(Text text, Window window, const char*& p, un
 template <class Text, int accepted>
 int parse_dotted_quad(const char* p, Text text, unsigned char* out) {
     unsigned char quad[4];
-    if constexpr (Text::kBounded) {
-        if constexpr (Text::kEndsAtLength) {
-            if (!text.has(p, 7)) {
-                return 0;  // 1.2.3: no quad that ends the text is shorter than 1.2.3.4
-            }
+    if constexpr (Text::kEndsAtLength) {
+        // Each part's bytes are inside the text when what a quad still
+        // needs is: a part is read up to its dot, and the last dot is
+        // read with the rest.
+        const auto inside = text.inside();
+        if (!text.has(p, 7) || !read_part(inside, LeftToCaller{}, p, quad[0]) || !read_dot(inside, p) ||
+            !text.has(p, 5) || !read_part(inside, LeftToCaller{}, p, quad[1]) || !read_dot(inside, p) ||
+            !text.has(p, 3) || !read_part(inside, LeftToCaller{}, p, quad[2]) ||
+            !read_dot_and_rest(p, text.end, quad[3])) {
+            return 0;  // 1.2.3 (shorter than 1.2.3.4), 255.1.2, 1.255.1
         }
+    } else if constexpr (Text::kBounded) {
         const auto window = text.window(p, 4);
         if (!read_leading_part(text, window, p, quad[0]) || !read_leading_part(text, window, p, quad[1]) ||
             !read_leading_part(text, window, p, quad[2]) || !read_last_part(text, window, p, quad[3])) {

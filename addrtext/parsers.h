@@ -193,9 +193,10 @@ struct BoundedSlashText : BoundedEnd {
 
 // Reads one part of a dotted quad at p (0 to 255, no leading zero) straight
 // through, and moves p past it. A byte is read only when the one before it
-// was a digit, so a refusal reads nothing past the byte that refuses.
-template <class Text>
-ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
+// was a digit, so a refusal reads nothing past the byte that refuses. The
+// fourth byte, read only after three digits, is read through `fourth`.
+template <class Text, class Fourth>
+ADDRTEXT_INLINE bool read_part(Text text, Fourth fourth, const char*& p, unsigned char& part) {
     unsigned digit = text.decimal_at(p);
     if (digit > 9) {
         return false;  // .1.2.3.4, 1..2.3, 1.2.3.-4, and the empty text
@@ -208,7 +209,7 @@ ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
         value = value * 10 + digit;
         if ((digit = text.decimal_at(p + 2)) <= 9) {
             value = value * 10 + digit;
-            if (value > 255 || text.decimal_at(p + 3) <= 9) {
+            if (value > 255 || fourth.decimal_at(p + 3) <= 9) {
                 return false;  // 256.1.1.1; 1234.1.1.1, since four digits make 1000 or more
             }
             ++p;
@@ -219,6 +220,17 @@ ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
     part = static_cast<unsigned char>(value);
     return true;
 }
+
+template <class Text>
+ADDRTEXT_INLINE bool read_part(Text text, const char*& p, unsigned char& part) {
+    return read_part(text, text, p, part);
+}
+
+// The byte after a part of three digits, for a caller that reads it itself
+// (as the "." that must follow, which a fourth digit is not).
+struct LeftToCaller {
+    unsigned decimal_at(const char*) const { return 10; }
+};
 
 // Reads a whole text as an IPv4 dotted quad. When it is one, stores the four
 // bytes at out[0..3] and returns accepted; otherwise returns 0 and writes
