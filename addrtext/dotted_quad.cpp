@@ -23,22 +23,10 @@ inline bool read_dot(Text text, const char*& p) {
     return true;
 }
 
-// A part and the dot after it: at most four bytes, the dot at the place of a
-// fourth digit.
-template <class Text>
-ADDRTEXT_INLINE bool read_part_and_dot(Text text, const char*& p, unsigned char& part) {
-    return read_part(text, p, part) && read_dot(text, p);
-}
-
-template <class Text, class Window>
-ADDRTEXT_INLINE bool read_leading_part(Text text, Window window, const char*& p, unsigned char& part) {
-    return window.has(p) ? read_part_and_dot(text.inside(), p, part) : read_part_and_dot(text, p, part);
-}
-
-// The last part, whose fourth byte may be the end.
-template <class Text, class Window>
-ADDRTEXT_INLINE bool read_last_part(Text text, Window window, const char*& p, unsigned char& part) {
-    return window.has(p) ? read_part(text.inside(), p, part) : read_part(text, p, part);
+// A part and the dot after it, inside a bounded text: at most four bytes,
+// the dot at the place of a fourth digit (1234.1.1.1 is refused there).
+ADDRTEXT_INLINE bool read_part_and_dot(InsideText inside, const char*& p, unsigned char& part) {
+    return read_part(inside, LeftToCaller{}, p, part) && read_dot(inside, p);
 }
 
 // The dot and last part of a quad that ends the text: all the rest of it,
@@ -76,22 +64,16 @@ ADDRTEXT_INLINE bool read_dot_and_rest(const char*& p, const char* end, unsigned
 template <class Text, int accepted>
 int parse_dotted_quad(const char* p, Text text, unsigned char* out) {
     unsigned char quad[4];
-    if constexpr (Text::kEndsAtLength) {
-        // Each part's bytes are inside the text when what a quad still
-        // needs is: a part is read up to its dot, and the last dot is
-        // read with the rest.
-        const auto inside = text.inside();
-        if (!text.has(p, 7) || !read_part(inside, LeftToCaller{}, p, quad[0]) || !read_dot(inside, p) ||
-            !text.has(p, 5) || !read_part(inside, LeftToCaller{}, p, quad[1]) || !read_dot(inside, p) ||
-            !text.has(p, 3) || !read_part(inside, LeftToCaller{}, p, quad[2]) ||
-            !read_dot_and_rest(p, text.end, quad[3])) {
-            return 0;  // 1.2.3 (shorter than 1.2.3.4), 255.1.2, 1.255.1
-        }
-    } else if constexpr (Text::kBounded) {
-        const auto window = text.window(p, 4);
-        if (!read_leading_part(text, window, p, quad[0]) || !read_leading_part(text, window, p, quad[1]) ||
-            !read_leading_part(text, window, p, quad[2]) || !read_last_part(text, window, p, quad[3])) {
-            return 0;
+    if constexpr (Text::kBounded) {
+        // Each part's bytes are inside the text once it holds what the
+        // rest of a quad needs there: 1.2.3.4 from the first part, 2.3.4
+        // from the second, 3.4 from the third, whose dot is read with the
+        // rest.
+        const InsideText inside = text.inside();
+        if (!text.has(p, 7) || !read_part_and_dot(inside, p, quad[0]) || !text.has(p, 5) ||
+            !read_part_and_dot(inside, p, quad[1]) || !text.has(p, 3) ||
+            !read_part(inside, LeftToCaller{}, p, quad[2]) || !read_dot_and_rest(p, text.end, quad[3])) {
+            return 0;  // 1.2.3, 255.1.2, 1.255.1
         }
     } else {  // straight through, as the compiler lays it out best
         if (!read_part(text, p, quad[0]) || !read_dot(text, p) || !read_part(text, p, quad[1]) ||
@@ -113,8 +95,6 @@ template int parse_dotted_quad<BoundedText, 1>(const char*, BoundedText, unsigne
 template int parse_dotted_quad<TerminatedText, AF_INET>(const char*, TerminatedText, unsigned char*);
 template int parse_dotted_quad<BoundedText, AF_INET>(const char*, BoundedText, unsigned char*);
 template int parse_dotted_quad<SlashText, 1>(const char*, SlashText, unsigned char*);
-template int parse_dotted_quad<BoundedSlashText, 1>(const char*, BoundedSlashText, unsigned char*);
 template int parse_dotted_quad<SlashText, AF_INET>(const char*, SlashText, unsigned char*);
-template int parse_dotted_quad<BoundedSlashText, AF_INET>(const char*, BoundedSlashText, unsigned char*);
 
 }  // namespace addrtext

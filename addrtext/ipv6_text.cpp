@@ -45,6 +45,11 @@ inline int read_group(Text text, const char* p, unsigned& group) {
     return text.class_at(p + 4) > 15 ? 4 : 5;
 }
 
+template <class Text>
+inline bool begins_with_colon(Text text, const char* p) {
+    return text.byte_at(p) == static_cast<unsigned char>(':');
+}
+
 // Stores a group at fill, its high byte first, and moves fill past it.
 inline void put_group(unsigned char*& fill, unsigned group) {
     fill[0] = static_cast<unsigned char>(group >> 8);
@@ -60,15 +65,15 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
     unsigned char* fill = scratch;       // where the next group goes
     unsigned char* gap = nullptr;        // fill at the "::", if one was read
     unsigned char* last = scratch + 14;  // the last place for a group
-    if (text.byte_at(p) == static_cast<unsigned char>(':')) {
-        if (text.byte_at(p + 1) != static_cast<unsigned char>(':')) {
+    const auto window = text.window(p, 5);  // a group and the byte after it, five bytes at most
+    if (window.has(p) ? begins_with_colon(text.inside(), p) : begins_with_colon(text, p)) {
+        if (window.has(p) ? !begins_with_colon(text.inside(), p + 1) : !begins_with_colon(text, p + 1)) {
             return 0;  // :1, and the lone ":"
         }
         gap = scratch;
         last = scratch + 12;  // the "::" keeps a group's room for itself
         p += 2;
     }
-    const auto window = text.window(p, 5);  // a group and the byte after it, five bytes at most
     // One round per group; p is at the start of the text or after a colon.
     for (;;) {
         // With no room for a group (or for the "::" to stand for one), only
@@ -159,6 +164,5 @@ template int parse_ipv6_text<BoundedText, 1>(const char*, BoundedText, unsigned 
 template int parse_ipv6_text<TerminatedText, AF_INET6>(const char*, TerminatedText, unsigned char*);
 template int parse_ipv6_text<BoundedText, AF_INET6>(const char*, BoundedText, unsigned char*);
 template int parse_ipv6_text<SlashText, AF_INET6>(const char*, SlashText, unsigned char*);
-template int parse_ipv6_text<BoundedSlashText, AF_INET6>(const char*, BoundedSlashText, unsigned char*);
 
 }  // namespace addrtext

@@ -44,7 +44,13 @@ inline bool begins_as_quad(Text text, const char* p) {
 
 template <class Text>
 int parse_either(Text text, const char* p, AddressBuffer& buffer) {
-    if (text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p)) {
+    bool quad;
+    if constexpr (Text::kBounded) {
+        quad = text.has(p, 7) && begins_as_quad(text.inside(), p);  // no shorter text is one
+    } else {
+        quad = text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p);
+    }
+    if (quad) {
         return parse_dotted_quad<Text, AF_INET>(p, text, buffer.bytes);
     }
     return parse_ipv6_text<Text, AF_INET6>(p, text, buffer.bytes);
@@ -79,13 +85,16 @@ inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned len
 // that ends at the "/", then the length over the Text as a whole.
 template <class AddressText, class Text>
 int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuffer& buffer,
-                 unsigned& length) {
+                 unsigned& length, const char* expected_slash = nullptr) {
     const char* slash = nullptr;
     address_text.slash = &slash;
     AddressBuffer address;
     const int family = parse_either(address_text, p, address);
     if (family == 0) {
         return 0;  // 2001:db8::, 192.0.2/24, " ::/0"
+    }
+    if (expected_slash != nullptr && slash != expected_slash) {
+        return 0;  // ::/1/2
     }
     p = slash + 1;
     const unsigned width = family == AF_INET6 ? 128 : 32;
@@ -140,8 +149,22 @@ int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
 }
 
 int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length) {
+    // A length has one to three digits, so the "/" is the second, third or
+    // fourth byte from the end. No parser reads past a "/", so the address
+    // is read before it as in a terminated text, with no end checks; it must
+    // end at this "/" (not at one before it: ::/1/2).
     const char* const end = text + text_length;
-    return parse_prefix(BoundedSlashText{{end}, nullptr}, BoundedText{{end}}, text, buffer, length);
+    const char* slash;
+    if (text_length >= 2 && end[-2] == '/') {
+        slash = end - 2;
+    } else if (text_length >= 3 && end[-3] == '/') {
+        slash = end - 3;
+    } else if (text_length >= 4 && end[-4] == '/') {
+        slash = end - 4;
+    } else {
+        return 0;  // ::, ::/, ::/1280, 10.0.0.0
+    }
+    return parse_prefix(SlashText{nullptr}, BoundedText{{end}}, text, buffer, length, slash);
 }
 
 }  // namespace addrtext

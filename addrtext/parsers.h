@@ -3,10 +3,10 @@
 // Each parser is written once, over a Text that says where its text ends:
 // at a NUL terminator (TerminatedText), or after a length (BoundedText), in
 // which case a NUL byte inside the text is just a byte that no form holds;
-// or, for the address of a prefix, at its "/" (the two SlashTexts), where a
-// NUL and the end of a bounded text are bytes that refuse. A parser asks for
-// a byte only when the ones before it belong to the form, so none reads past
-// the end of its text or past the byte that refuses. An address parser that
+// or, for the address of a prefix, at its "/" (SlashText), where a NUL is a
+// byte that refuses. A parser asks for a byte only when the ones before it
+// belong to the form, so none reads past the end of its text or past the
+// byte that refuses; and none reads past a "/". An address parser that
 // accepts tells its Text where the text ended (end_found), which only a
 // SlashText keeps.
 //
@@ -15,11 +15,10 @@
 // whether the few bytes it may read there are all inside the text
 // (has(p, n); or window(p, n), worked out once for a loop that asks every
 // round), and then reads them through inside(): the same text without the
-// end checks. Near the end it reads through the text itself. A terminated text
-// is always the same text inside, and pays nothing. kBounded tells the two
-// kinds apart where the code must differ, and kEndsAtLength marks a text
-// whose address must end at its length, so that the rest of the text is
-// the rest of the address.
+// end checks. Near the end it reads through the text itself. A terminated
+// text is always the same text inside, and pays nothing. kBounded tells the
+// two kinds apart where the code must differ: in a bounded text the address
+// ends at the length, so the rest of the text is the rest of the address.
 #ifndef ADDRTEXT_PARSERS_H
 #define ADDRTEXT_PARSERS_H
 
@@ -100,7 +99,6 @@ constexpr ByteClasses kSlashClasses = make_byte_classes('/');
 // A text that ends at its NUL terminator.
 struct TerminatedText {
     static constexpr bool kBounded = false;
-    static constexpr bool kEndsAtLength = false;
     static constexpr const ByteClasses& kClasses = kTerminatedClasses;
 
     unsigned class_at(const char* p) const { return kClasses.of[static_cast<unsigned char>(*p)]; }
@@ -127,41 +125,33 @@ struct InsideText {
     void end_found(const char*) const {}
 };
 
-// What the two bounded texts share: an end that is never read, and the
-// windows before it.
-struct BoundedEnd {
+// A text of a given length, which ends at end: a place that is never read.
+struct BoundedText {
     static constexpr bool kBounded = true;
+    static constexpr const ByteClasses& kClasses = kUnendedClasses;
     static constexpr unsigned kNoByte = UCHAR_MAX + 1;
 
     const char* end;
 
-    unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
-    unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
-    // Whether the n bytes from p are inside the text.
-    bool has(const char* p, std::size_t n) const { return static_cast<std::size_t>(end - p) >= n; }
-    Window window(const char* start, std::size_t n) const { return {start, end, n}; }
-};
-
-// A text of a given length.
-struct BoundedText : BoundedEnd {
-    static constexpr bool kEndsAtLength = true;
-    static constexpr const ByteClasses& kClasses = kUnendedClasses;
-
     unsigned class_at(const char* p) const {
         return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kEnd};
     }
+    unsigned decimal_at(const char* p) const { return p != end ? decimal_value(*p) : 10; }
+    unsigned byte_at(const char* p) const { return p != end ? static_cast<unsigned char>(*p) : kNoByte; }
     bool at_end(const char* p) const { return p == end; }
     void end_found(const char*) const {}
+    // Whether the n bytes from p are inside the text.
+    bool has(const char* p, std::size_t n) const { return static_cast<std::size_t>(end - p) >= n; }
+    Window window(const char* start, std::size_t n) const { return {start, end, n}; }
     InsideText inside() const { return {}; }
 };
 
-// The address of a prefix, which ends at its "/": in a NUL-terminated text
-// (SlashText) or in [text, end) (BoundedSlashText), where a NUL or the end
-// is a byte no address holds. An accepting parser's end_found stores where
-// the "/" is in *slash.
+// The address of a prefix, which ends at its "/", where a NUL is a byte no
+// address holds. An accepting parser's end_found stores where the "/" is in
+// *slash. (A bounded prefix is read so too, once a "/" before its end is
+// found: no read passes that.)
 struct SlashText {
     static constexpr bool kBounded = false;
-    static constexpr bool kEndsAtLength = false;
     static constexpr const ByteClasses& kClasses = kSlashClasses;
 
     const char** slash;
@@ -174,21 +164,6 @@ struct SlashText {
     bool has(const char*, std::size_t) const { return true; }
     WholeWindow window(const char*, std::size_t) const { return {}; }
     SlashText inside() const { return *this; }
-};
-
-struct BoundedSlashText : BoundedEnd {
-    static constexpr bool kEndsAtLength = false;
-    static constexpr const ByteClasses& kClasses = kSlashClasses;
-
-    const char** slash;
-
-    unsigned class_at(const char* p) const {
-        return p != end ? kClasses.of[static_cast<unsigned char>(*p)] : unsigned{kOther};
-    }
-    bool at_end(const char* p) const { return p != end && *p == '/'; }
-    void end_found(const char* p) const { *slash = p; }
-    // Inside, only the "/" ends the address, as in a terminated text.
-    SlashText inside() const { return SlashText{slash}; }
 };
 
 // Reads one part of a dotted quad at p (0 to 255, no leading zero) straight
