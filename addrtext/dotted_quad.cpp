@@ -59,22 +59,31 @@ ADDRTEXT_INLINE bool read_dot_and_rest(const char*& p, const char* end, unsigned
     return true;
 }
 
+// The parts of a quad that ends a text of at least `least` bytes (7 or 8).
+// Each part's bytes are inside the text once it holds what the rest of a
+// quad needs there: 2.3.4 at the second part, 3.4 at the third, whose dot
+// is read with the rest. From eight bytes on, the second part's four are
+// inside without asking: it starts at the fifth byte at the latest.
+template <int least>
+ADDRTEXT_INLINE bool read_bounded_quad(const char* p, const char* end, unsigned char (&quad)[4]) {
+    const InsideText inside;
+    const auto holds = [&p, end](std::size_t n) { return static_cast<std::size_t>(end - p) >= n; };
+    return read_part_and_dot(inside, p, quad[0]) && (least >= 8 || holds(5)) &&  // 255.1.2
+           read_part_and_dot(inside, p, quad[1]) && holds(3) &&                  // 1.255.1
+           read_part(inside, LeftToCaller{}, p, quad[2]) && read_dot_and_rest(p, end, quad[3]);
+}
+
 }  // namespace
 
 template <class Text, int accepted>
 int parse_dotted_quad(const char* p, Text text, unsigned char* out) {
     unsigned char quad[4];
     if constexpr (Text::kBounded) {
-        // Each part's bytes are inside the text once it holds what the
-        // rest of a quad needs there: 1.2.3.4 from the first part, 2.3.4
-        // from the second, 3.4 from the third, whose dot is read with the
-        // rest.
-        const InsideText inside = text.inside();
-        if (!text.has(p, 7) || !read_part_and_dot(inside, p, quad[0]) || !text.has(p, 5) ||
-            !read_part_and_dot(inside, p, quad[1]) || !text.has(p, 3) ||
-            !read_part(inside, LeftToCaller{}, p, quad[2]) || !read_dot_and_rest(p, text.end, quad[3])) {
-            return 0;  // 1.2.3, 255.1.2, 1.255.1
+        if (text.has(p, 8) ? !read_bounded_quad<8>(p, text.end, quad)
+                           : !text.has(p, 7) || !read_bounded_quad<7>(p, text.end, quad)) {
+            return 0;  // 1.2.3: no quad is shorter than 1.2.3.4
         }
+        p = text.end;
     } else {  // straight through, as the compiler lays it out best
         if (!read_part(text, p, quad[0]) || !read_dot(text, p) || !read_part(text, p, quad[1]) ||
             !read_dot(text, p) || !read_part(text, p, quad[2]) || !read_dot(text, p) ||

@@ -66,8 +66,9 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
     unsigned char* gap = nullptr;        // fill at the "::", if one was read
     unsigned char* last = scratch + 14;  // the last place for a group
     const auto window = text.window(p, 5);  // a group and the byte after it, five bytes at most
-    if (window.has(p) ? begins_with_colon(text.inside(), p) : begins_with_colon(text, p)) {
-        if (window.has(p) ? !begins_with_colon(text.inside(), p + 1) : !begins_with_colon(text, p + 1)) {
+    const bool roomy = text.has(p, 5);       // the same, at the start
+    if (roomy ? begins_with_colon(text.inside(), p) : begins_with_colon(text, p)) {
+        if (roomy ? !begins_with_colon(text.inside(), p + 1) : !begins_with_colon(text, p + 1)) {
             return 0;  // :1, and the lone ":"
         }
         gap = scratch;

@@ -85,16 +85,13 @@ inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned len
 // that ends at the "/", then the length over the Text as a whole.
 template <class AddressText, class Text>
 int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuffer& buffer,
-                 unsigned& length, const char* expected_slash = nullptr) {
+                 unsigned& length) {
     const char* slash = nullptr;
     address_text.slash = &slash;
     AddressBuffer address;
     const int family = parse_either(address_text, p, address);
     if (family == 0) {
         return 0;  // 2001:db8::, 192.0.2/24, " ::/0"
-    }
-    if (expected_slash != nullptr && slash != expected_slash) {
-        return 0;  // ::/1/2
     }
     p = slash + 1;
     const unsigned width = family == AF_INET6 ? 128 : 32;
@@ -133,7 +130,7 @@ int parse_address(int family, const char* text, AddressBuffer& buffer) {
 }
 
 int parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer) {
-    return parse_family(family, BoundedText{{text + length}}, text, buffer);
+    return parse_family(family, BoundedText{text + length}, text, buffer);
 }
 
 int parse_any(const char* text, AddressBuffer& buffer) {
@@ -141,7 +138,7 @@ int parse_any(const char* text, AddressBuffer& buffer) {
 }
 
 int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
-    return parse_either(BoundedText{{text + length}}, text, buffer);
+    return parse_either(BoundedText{text + length}, text, buffer);
 }
 
 int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
@@ -149,22 +146,18 @@ int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
 }
 
 int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length) {
-    // A length has one to three digits, so the "/" is the second, third or
-    // fourth byte from the end. No parser reads past a "/", so the address
-    // is read before it as in a terminated text, with no end checks; it must
-    // end at this "/" (not at one before it: ::/1/2).
+    // No parser reads past a "/", and a length has one to three digits. So
+    // once a "/" is seen as the second, third or fourth byte from the end,
+    // the address before it is read as in a terminated text, with no end
+    // checks. (Where the address ends at an earlier "/", the length read
+    // from there meets the later one and refuses: ::/1/2.)
     const char* const end = text + text_length;
-    const char* slash;
-    if (text_length >= 2 && end[-2] == '/') {
-        slash = end - 2;
-    } else if (text_length >= 3 && end[-3] == '/') {
-        slash = end - 3;
-    } else if (text_length >= 4 && end[-4] == '/') {
-        slash = end - 4;
-    } else {
+    const bool slash_near_end = (text_length >= 2 && end[-2] == '/') || (text_length >= 3 && end[-3] == '/') ||
+                                (text_length >= 4 && end[-4] == '/');
+    if (!slash_near_end) {
         return 0;  // ::, ::/, ::/1280, 10.0.0.0
     }
-    return parse_prefix(SlashText{nullptr}, BoundedText{{end}}, text, buffer, length, slash);
+    return parse_prefix(SlashText{nullptr}, BoundedText{end}, text, buffer, length);
 }
 
 }  // namespace addrtext

@@ -452,7 +452,7 @@ int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length
 }
 
 int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length) {
-    return parse_reverse_zone(name, BoundedText{{name + name_length}}, buffer, length);
+    return parse_reverse_zone(name, BoundedText{name + name_length}, buffer, length);
 }
 
 int parse_reverse_name(const char* name, AddressBuffer& buffer) {
@@ -460,7 +460,7 @@ int parse_reverse_name(const char* name, AddressBuffer& buffer) {
 }
 
 int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
-    return parse_reverse_name(name, BoundedText{{name + length}}, buffer.bytes);
+    return parse_reverse_name(name, BoundedText{name + length}, buffer.bytes);
 }
 
 }  // namespace addrtext

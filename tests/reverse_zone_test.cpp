@@ -115,6 +115,8 @@ const RefusedPrefix kRefusedPrefixes[] = {
     {"::/", "an empty length"},
     {"10.0.0.0//8", "a second slash"},
     {"::/64/64", "a second slash"},
+    {"::/1/2", "a second slash, both near the end"},
+    {"1/2.3.4/8", "a slash inside the address"},
     {"::/129", "past IPv6's width"},
     {"10.0.0.0/33", "past IPv4's width"},
     {"::/1280", "past the width by a digit more"},
