@@ -43,7 +43,7 @@ inline bool begins_as_quad(Text text, const char* p) {
 }
 
 template <class Text>
-int parse_either(Text text, const char* p, AddressBuffer& buffer) {
+ADDRTEXT_INLINE int parse_either(Text text, const char* p, AddressBuffer& buffer) {
     bool quad;
     if constexpr (Text::kBounded) {
         quad = text.has(p, 7) && begins_as_quad(text.inside(), p);  // no shorter text is one
