@@ -46,7 +46,7 @@ inline int read_group(Text text, const char* p, unsigned& group) {
 }
 
 template <class Text>
-inline bool begins_with_colon(Text text, const char* p) {
+inline bool colon_at(Text text, const char* p) {
     return text.byte_at(p) == static_cast<unsigned char>(':');
 }
 
@@ -66,9 +66,9 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
     unsigned char* gap = nullptr;        // fill at the "::", if one was read
     unsigned char* last = scratch + 14;  // the last place for a group
     const auto window = text.window(p, 5);  // a group and the byte after it, five bytes at most
-    const bool roomy = text.has(p, 5);       // the same, at the start
-    if (roomy ? begins_with_colon(text.inside(), p) : begins_with_colon(text, p)) {
-        if (roomy ? !begins_with_colon(text.inside(), p + 1) : !begins_with_colon(text, p + 1)) {
+    const bool roomy = text.has(p, 5);       // the same at the start, where a "::" may be
+    if (roomy ? colon_at(text.inside(), p) : colon_at(text, p)) {
+        if (roomy ? !colon_at(text.inside(), p + 1) : !colon_at(text, p + 1)) {
             return 0;  // :1, and the lone ":"
         }
         gap = scratch;

@@ -46,7 +46,7 @@ template <class Text>
 ADDRTEXT_INLINE int parse_either(Text text, const char* p, AddressBuffer& buffer) {
     bool quad;
     if constexpr (Text::kBounded) {
-        quad = text.has(p, 7) && begins_as_quad(text.inside(), p);  // no shorter text is one
+        quad = text.has(p, 7) && begins_as_quad(text.inside(), p);  // no quad is shorter than 1.2.3.4
     } else {
         quad = text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p);
     }
