@@ -61,12 +61,12 @@ inline void put_group(unsigned char*& fill, unsigned group) {
 
 template <class Text, int accepted>
 int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
-    unsigned char scratch[16] = {};      // zero, so that a "::" need only move
-    unsigned char* fill = scratch;       // where the next group goes
-    unsigned char* gap = nullptr;        // fill at the "::", if one was read
-    unsigned char* last = scratch + 14;  // the last place for a group
+    unsigned char scratch[16] = {};         // zero, so that a "::" need only move
+    unsigned char* fill = scratch;          // where the next group goes
+    unsigned char* gap = nullptr;           // fill at the "::", if one was read
+    unsigned char* last = scratch + 14;     // the last place for a group
     const auto window = text.window(p, 5);  // a group and the byte after it, five bytes at most
-    const bool roomy = text.has(p, 5);       // the same at the start, where a "::" may be
+    const bool roomy = text.has(p, 5);      // the same at the start, where a "::" may be
     if (roomy ? colon_at(text.inside(), p) : colon_at(text, p)) {
         if (roomy ? !colon_at(text.inside(), p + 1) : !colon_at(text, p + 1)) {
             return 0;  // :1, and the lone ":"

@@ -152,8 +152,8 @@ int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buf
     // checks. (Where the address ends at an earlier "/", the length read
     // from there meets the later one and refuses: ::/1/2.)
     const char* const end = text + text_length;
-    const bool slash_near_end = (text_length >= 2 && end[-2] == '/') || (text_length >= 3 && end[-3] == '/') ||
-                                (text_length >= 4 && end[-4] == '/');
+    const bool slash_near_end = (text_length >= 2 && end[-2] == '/') ||
+                                (text_length >= 3 && end[-3] == '/') || (text_length >= 4 && end[-4] == '/');
     if (!slash_near_end) {
         return 0;  // ::, ::/, ::/1280, 10.0.0.0
     }

@@ -100,43 +100,44 @@ TEST_F(TextBeforeGuardPage, RefusalStopsAtTheRefusingByte) {
 // The bounded entries on the same texts, given their length, and on texts
 // they accept: the byte after the length is the guard page.
 TEST_F(TextBeforeGuardPage, BoundedEntriesReadOnlyTheirLength) {
-    for (const Unterminated& row : kRefusedByLastByte) {
+    const auto refused = [this](const Unterminated& row) {
         const std::string text = row.text;
         SCOPED_TRACE(text);
         AddressBuffer buffer{};
         EXPECT_EQ(addrtext::parse_address_n(row.family, place(text), text.size(), buffer), 0);
         EXPECT_EQ(addrtext::parse_any_n(place(text), text.size(), buffer), 0);
+    };
+    for (const Unterminated& row : kRefusedByLastByte) {
+        refused(row);
     }
-    // Refused at their length: each ends in a part that the rest of a quad
+    // And at their length: each ends in a part that the rest of a quad
     // leaves no room for, where the length alone tells the parts' bytes
     // are inside.
-    const struct {
-        int family;
-        const char* text;
-    } cut_short[] = {
-        {AF_INET, "123.255"},     // a second part with no room for 3.4 after it, in seven bytes
-        {AF_INET, "1.22.33"},     // a third part with no room for its dot and a fourth
-        {AF_INET, "10.20.33"},    // the same in eight bytes
-        {AF_INET, "1.2.3."},      // a last dot with nothing after it
-        {AF_INET6, "::1.22.33"},  // the same in a tail
-    };
-    for (const auto& row : cut_short) {
-        const std::string text = row.text;
-        SCOPED_TRACE(text);
-        AddressBuffer buffer{};
-        EXPECT_EQ(addrtext::parse_address_n(row.family, place(text), text.size(), buffer), 0);
-        EXPECT_EQ(addrtext::parse_any_n(place(text), text.size(), buffer), 0);
+    for (const Unterminated& row : {
+             Unterminated{AF_INET, "123.255"},  // a second part with no room for 3.4 after it, in seven bytes
+             Unterminated{AF_INET, "1.22.33"},  // a third part with no room for its dot and a fourth
+             Unterminated{AF_INET, "10.20.33"},    // the same in eight bytes
+             Unterminated{AF_INET, "1.2.3."},      // a last dot with nothing after it
+             Unterminated{AF_INET6, "::1.22.33"},  // the same in a tail
+         }) {
+        refused(row);
     }
     const struct {
         int family;
         const char* text;
     } accepted[] = {
-        {AF_INET6, "::"},          {AF_INET6, "1::"},
-        {AF_INET6, "::1"},         {AF_INET6, "1:2:3:4:5:6:7:8"},
-        {AF_INET6, "1::2:"},       {AF_INET6, "::1.2.3.4"},
-        {AF_INET6, "::1.2.3.255"}, {AF_INET6, "ffff::abcd"},
-        {AF_INET, "1.2.3.4"},      {AF_INET, "1.2.3.45"},
-        {AF_INET, "1.2.3.255"},    {AF_INET, "10.0.0.1"},
+        {AF_INET6, "::"},
+        {AF_INET6, "1::"},
+        {AF_INET6, "::1"},
+        {AF_INET6, "1:2:3:4:5:6:7:8"},
+        {AF_INET6, "1::2:"},
+        {AF_INET6, "::1.2.3.4"},
+        {AF_INET6, "::1.2.3.255"},
+        {AF_INET6, "ffff::abcd"},
+        {AF_INET, "1.2.3.4"},
+        {AF_INET, "1.2.3.45"},
+        {AF_INET, "1.2.3.255"},
+        {AF_INET, "10.0.0.1"},
         {AF_INET, "255.255.255.255"},
     };
     for (const auto& row : accepted) {
@@ -194,8 +195,8 @@ TEST_F(TextBeforeGuardPage, PrefixesToTheirEndOrRefusingByte) {
         EXPECT_EQ(addrtext::parse_prefix_n(place(text), text.size(), buffer, length), 0);
     }
     // Refused at their length by the bounded entry.
-    for (const std::string& text : std::vector<std::string>{"", "/", "::", "1.2.3.4", "::/", "::1/12", "::/12",
-                                                            "::/1/2", "::/1280", "1/", "10.0.0.0//8"}) {
+    for (const std::string& text : std::vector<std::string>{
+             "", "/", "::", "1.2.3.4", "::/", "::1/12", "::/12", "::/1/2", "::/1280", "1/", "10.0.0.0//8"}) {
         SCOPED_TRACE(text);
         AddressBuffer buffer{};
         unsigned length = 0;
