@@ -65,12 +65,11 @@ ADDRTEXT_INLINE bool read_dot_and_rest(const char*& p, const char* end, unsigned
 // is read with the rest. From eight bytes on, the second part's four are
 // inside without asking: it starts at the fifth byte at the latest.
 template <int least>
-ADDRTEXT_INLINE bool read_bounded_quad(const char* p, const char* end, unsigned char (&quad)[4]) {
-    const InsideText inside;
-    const auto holds = [&p, end](std::size_t n) { return static_cast<std::size_t>(end - p) >= n; };
-    return read_part_and_dot(inside, p, quad[0]) && (least >= 8 || holds(5)) &&  // 255.1.2
-           read_part_and_dot(inside, p, quad[1]) && holds(3) &&                  // 1.255.1
-           read_part(inside, LeftToCaller{}, p, quad[2]) && read_dot_and_rest(p, end, quad[3]);
+ADDRTEXT_INLINE bool read_bounded_quad(BoundedText text, const char* p, unsigned char (&quad)[4]) {
+    const InsideText inside = text.inside();
+    return read_part_and_dot(inside, p, quad[0]) && (least >= 8 || text.has(p, 5)) &&  // 255.1.2
+           read_part_and_dot(inside, p, quad[1]) && text.has(p, 3) &&                  // 1.255.1
+           read_part(inside, LeftToCaller{}, p, quad[2]) && read_dot_and_rest(p, text.end, quad[3]);
 }
 
 }  // namespace
@@ -79,8 +78,8 @@ template <class Text, int accepted>
 int parse_dotted_quad(const char* p, Text text, unsigned char* out) {
     unsigned char quad[4];
     if constexpr (Text::kBounded) {
-        if (text.has(p, 8) ? !read_bounded_quad<8>(p, text.end, quad)
-                           : !text.has(p, 7) || !read_bounded_quad<7>(p, text.end, quad)) {
+        if (text.has(p, 8) ? !read_bounded_quad<8>(text, p, quad)
+                           : !text.has(p, 7) || !read_bounded_quad<7>(text, p, quad)) {
             return 0;  // 1.2.3: no quad is shorter than 1.2.3.4
         }
         p = text.end;

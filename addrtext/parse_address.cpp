@@ -44,13 +44,7 @@ inline bool begins_as_quad(Text text, const char* p) {
 
 template <class Text>
 ADDRTEXT_INLINE int parse_either(Text text, const char* p, AddressBuffer& buffer) {
-    bool quad;
-    if constexpr (Text::kBounded) {
-        quad = text.has(p, 7) && begins_as_quad(text.inside(), p);  // no quad is shorter than 1.2.3.4
-    } else {
-        quad = text.has(p, 4) ? begins_as_quad(text.inside(), p) : begins_as_quad(text, p);
-    }
-    if (quad) {
+    if (text.has(p, 7) && begins_as_quad(text.inside(), p)) {  // no quad is shorter than 1.2.3.4
         return parse_dotted_quad<Text, AF_INET>(p, text, buffer.bytes);
     }
     return parse_ipv6_text<Text, AF_INET6>(p, text, buffer.bytes);
@@ -81,15 +75,13 @@ inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned len
     return zero_past(quad, length);
 }
 
-// Reads a whole text as a prefix: the address, parsed over an AddressText
-// that ends at the "/", then the length over the Text as a whole.
-template <class AddressText, class Text>
-int parse_prefix(AddressText address_text, Text text, const char* p, AddressBuffer& buffer,
-                 unsigned& length) {
+// Reads a whole text as a prefix: the address, parsed over a SlashText that
+// ends at the "/", then the length over the Text as a whole.
+template <class Text>
+int parse_prefix(Text text, const char* p, AddressBuffer& buffer, unsigned& length) {
     const char* slash = nullptr;
-    address_text.slash = &slash;
     AddressBuffer address;
-    const int family = parse_either(address_text, p, address);
+    const int family = parse_either(SlashText{&slash}, p, address);
     if (family == 0) {
         return 0;  // 2001:db8::, 192.0.2/24, " ::/0"
     }
@@ -142,7 +134,7 @@ int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
 }
 
 int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {
-    return parse_prefix(SlashText{nullptr}, TerminatedText{}, text, buffer, length);
+    return parse_prefix(TerminatedText{}, text, buffer, length);
 }
 
 int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buffer, unsigned& length) {
@@ -157,7 +149,7 @@ int parse_prefix_n(const char* text, std::size_t text_length, AddressBuffer& buf
     if (!slash_near_end) {
         return 0;  // ::, ::/, ::/1280, 10.0.0.0
     }
-    return parse_prefix(SlashText{nullptr}, BoundedText{end}, text, buffer, length);
+    return parse_prefix(BoundedText{end}, text, buffer, length);
 }
 
 }  // namespace addrtext
