@@ -28,7 +28,9 @@ string(CONCAT CPACK_DEBIAN_COMMAND_DESCRIPTION
   "IN-ADDR.ARPA, one line per address. It reads only its arguments and\n"
   "refuses any text that is not strictly an address.\n"
   "revzone names the reverse zones that cover a prefix exactly, such as\n"
-  "the four /32 zones of 2001:db8::/30, for writing zone files.")
+  "the four /32 zones of 2001:db8::/30, for writing zone files.\n"
+  "revfile converts files of addresses line by line, keeping the rest of\n"
+  "each line and naming every line that is not an address.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libaddrtext-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

@@ -1,9 +1,9 @@
 #include "command.h"
 
-#include <climits>
 #include <cstring>
 
 #include "addrtext.h"
+#include "output.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -19,59 +19,6 @@
 
 namespace revptr {
 namespace {
-
-// Lines are handed to the stream in blocks of whole lines, each flushed at
-// once, so that every write(2) holds whole lines and at most PIPE_BUF bytes:
-// a pipe keeps such a write whole, and parallel runs into one pipe never
-// interleave within a line. 4,096 is Linux's PIPE_BUF. Measured on glibc,
-// with standard output unbuffered: a 4 KiB block needs no stack beyond a
-// do-nothing program's (a 16 KiB one took 8 to 12 KiB more), and 40,000
-// IPv6 lines take 715 writes of 4,088 bytes, where 713 is the least.
-#if defined(PIPE_BUF) && PIPE_BUF < 4096
-constexpr std::size_t kBlockSize = PIPE_BUF;  // POSIX allows as little as 512
-#else
-constexpr std::size_t kBlockSize = 4096;
-#endif
-
-// Room for the longest line, a whole address's name, whose NUL becomes the
-// line feed.
-constexpr std::size_t kLineRoom = ADDRTEXT_REVERSE_NAME_SIZE;
-
-// The lines of one block, which the argument loop holds: apart from them, so
-// that their count stays in a register while the block's bytes are written
-// by the library and the stream.
-class Lines {
-public:
-    Lines(char* block, std::FILE* out) : block_(block), out_(out) {}
-
-    // Makes room for a line of up to kLineRoom bytes, before the work for
-    // it, so that no value of that work has to outlive a hand-over. The loop
-    // makes room for each argument's first line.
-    void make_room() {
-        if (used_ > kBlockSize - kLineRoom) {
-            hand_over();
-        }
-    }
-    // Where the next line goes.
-    char* next() const { return block_ + used_; }
-    // Ends the line of this length that was written at next().
-    void add(std::size_t length) {
-        used_ += length;
-        block_[used_++] = '\n';
-    }
-    // A failed write is not checked: it sets the stream's error indicator,
-    // which decides the status once every argument is done.
-    void hand_over() {
-        std::fwrite(block_, 1, used_, out_);
-        std::fflush(out_);
-        used_ = 0;
-    }
-
-private:
-    char* block_;
-    std::FILE* out_;
-    std::size_t used_ = 0;
-};
 
 // The one argument loop. convert(argument, lines) adds the argument's lines
 // (making room before each after the first) and returns true, or returns
@@ -126,53 +73,6 @@ const char* prefix_refusal(const char* argument, const char*& detail) {
     detail = length_text;
     return "bits set past /";
 }
-
-// A message on a stream of its own, gathered into short blocks so that it
-// goes out in few writes. (No destructor: the command needs no unwinding,
-// and so no C++ runtime library.)
-class Message {
-public:
-    explicit Message(std::FILE* err) : err_(err) {}
-    // Writes what is gathered; the message ends with the last call.
-    void end() {
-        std::fwrite(text_, 1, used_, err_);
-        used_ = 0;
-    }
-
-    void put(const char* text) {
-        for (; *text != '\0'; ++text) {
-            put_byte(*text);
-        }
-    }
-    // The text with every byte outside 0x20 to 0x7E as \xhh, so that no byte
-    // of an argument can act on a terminal.
-    void put_shown(const char* text) {
-        const char hex[] = "0123456789abcdef";
-        for (; *text != '\0'; ++text) {
-            const auto byte = static_cast<unsigned char>(*text);
-            if (byte >= 0x20 && byte <= 0x7E) {
-                put_byte(*text);
-            } else {
-                put_byte('\\');
-                put_byte('x');
-                put_byte(hex[byte >> 4]);
-                put_byte(hex[byte & 0x0F]);
-            }
-        }
-    }
-
-private:
-    void put_byte(char c) {
-        if (used_ == sizeof text_) {
-            end();
-        }
-        text_[used_++] = c;
-    }
-
-    std::FILE* err_;
-    std::size_t used_ = 0;
-    char text_[512];
-};
 
 }  // namespace
 

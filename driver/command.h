@@ -1,9 +1,9 @@
-// The argument loop that both commands share, apart from their entry
-// routines so that tests and fuzzers can run it on arguments and streams of
-// their own.
+// The commands' loops, apart from their entry routines so that tests and
+// fuzzers can run them on arguments, bytes and streams of their own.
 #ifndef REVPTR_COMMAND_H
 #define REVPTR_COMMAND_H
 
+#include <cstddef>
 #include <cstdio>
 
 namespace revptr {
@@ -21,6 +21,22 @@ int run(int argc, const char* const* argv, std::FILE* out);
 // is not a prefix it writes one line to err, "revzone: ARGUMENT: REASON",
 // with the argument's bytes outside 0x20 to 0x7E as \xhh, and returns 1.
 int run_zones(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+// revfile: converts the lines of each file that argv[1] to argv[argc - 1]
+// name, standard input for "-" and when there are none, as revfile(1) says.
+// Returns 0 when every field converted, 1 when a line was refused, 2 when a
+// file could not be read or out failed (at once, then).
+int run_files(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+// Where revfile's bytes come from: read(context, into, size) puts up to size
+// bytes at into and returns how many, 0 at the end, or -1 with errno set.
+struct ByteSource {
+    long (*read)(void* context, char* into, std::size_t size);
+    void* context;
+};
+enum class ReadOutcome { kConverted, kRefused, kUnreadable, kOutputFailed };
+// revfile on the bytes of one source, as for a file of that name.
+ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::FILE* err);
 
 // Readies the standard streams: on Windows both binary, so that lines end
 // in a line feed alone there too; standard output unbuffered, so that each

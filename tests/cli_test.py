@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Process-level tests of the revptr and revzone commands: what they write, their exit status.
+"""Process-level tests of the revptr, revzone and revfile commands: what they write, their exit status.
 
-    cli_test.py --binary PATH [--revzone PATH] [limits] [unittest options] [-- WRAPPER ARGS...]
+    cli_test.py --binary PATH [--revzone PATH] [--revfile PATH] [limits] [unittest options] [-- WRAPPER ARGS...]
 
 The wrapper, when given, runs the command (an emulator, valgrind), so that the
 same cases check every build; its words come after "--", one argument each.
 Standard error must stay empty in every run of revptr, and hold revzone's
-one line where it refuses a prefix. The long cases fit the platform's
+one line where it refuses a prefix, and revfile's lines for each refused
+line and unreadable file. The long cases fit the platform's
 command-line limits, which the options can change.
 """
 
@@ -25,6 +26,7 @@ import unittest
 
 BINARY = ""
 REVZONE = ""  # revzone, for its own cases; they are skipped without it
+REVFILE = ""  # revfile, likewise
 WRAPPER = []
 STRACE = ""  # strace, for the write-size check
 TIMEOUT = 300  # a guard against a hang, not a measure of speed
@@ -51,6 +53,8 @@ LINE_4321 = b"B.A.9.8.7.6.5.0.4.0.0.0.3.0.0.0.2.0.0.0.1.0.0.0.0.0.0.0.1.2.3.4.IP
 LINE_10_2_0_52 = b"52.0.2.10.IN-ADDR.ARPA\n"
 LINE_192_0_2_1 = b"1.2.0.192.IN-ADDR.ARPA\n"
 LINE_10_0_0_1 = b"1.0.0.10.IN-ADDR.ARPA\n"
+LINE_192 = LINE_192_0_2_1
+NAME_192 = LINE_192_0_2_1[:-1]
 
 
 def command(args, binary=None):
@@ -399,6 +403,13 @@ class ManyRuns(OutputTest):
         if REVZONE:
             cases += [("zones of many prefixes", REVZONE, ["10.0.0.0/9", "2001:db8::/29"] * 500, 0),
                       ("zones, then a refused prefix", REVZONE, ["10.0.0.0/9"] * 100 + ["bogus"], 1)]
+        if REVFILE:
+            work = tempfile.TemporaryDirectory()
+            self.addCleanup(work.cleanup)
+            path = os.path.join(work.name, "mixed")
+            with open(path, "w") as f:
+                f.write("".join(a + " host.example.\n" for a in mixed_addresses(40000, 11)))
+            cases.append(("revfile on a file", REVFILE, [path], 0))
         for name, binary, args, status in cases:
             with self.subTest(name):
                 self.traced_writes(binary, args, status)
@@ -534,14 +545,202 @@ class Zones(OutputTest):
                         "the lines differ from eight serial runs'")
 
 
+def run_revfile(args, stdin=b"", **options):
+    """Runs revfile with the arguments and standard input; returns (status, stdout, stderr bytes)."""
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("env", ENVIRONMENT)
+    done = subprocess.run(command(args, REVFILE), input=stdin, stderr=subprocess.PIPE, timeout=TIMEOUT,
+                          **options)
+    return done.returncode, done.stdout, done.stderr
+
+
+def refused(number, field, name=b"-"):
+    return b"revfile: " + name + b":" + str(number).encode() + b": " + field + b": not an address\n"
+
+
+NAME_10_0_0_1 = LINE_10_0_0_1[:-1]
+NAME_2001_DB8_1 = LINE_2001_DB8_1[:-1]
+
+# name, standard input, standard output, standard error, exit status
+LINE_CASES = [
+    ("nothing", b"", b"", b"", 0),
+    ("skipped lines", b"\n \n\t \n# comment\n  #192.0.2.1\n\r\n \t\r\n", b"", b"", 0),
+    ("an address alone", b"2001:db8::1\n", LINE_2001_DB8_1, b"", 0),
+    ("the field and the rest", b"192.0.2.1 www.example.com.\n", NAME_192 + b" www.example.com.\n", b"", 0),
+    ("blanks before the field go, the rest stays byte for byte", b"  \t10.0.0.1\tgw # core  \n",
+     NAME_10_0_0_1 + b"\tgw # core  \n", b"", 0),
+    ("CRLF line ends", b"10.0.0.1\r\n192.0.2.1 www\r\n", LINE_10_0_0_1 + NAME_192 + b" www\n", b"", 0),
+    ("one carriage return belongs to the line end", b"10.0.0.1 x\r\r\n", NAME_10_0_0_1 + b" x\r\n", b"", 0),
+    ("a carriage return inside the field", b"10.0.0.1\rx\n", b"", refused(1, b"10.0.0.1\\x0dx"), 1),
+    ("a carriage return at the end without a line feed", b"10.0.0.1\r", b"", refused(1, b"10.0.0.1\\x0d"), 1),
+    ("a last line without a line feed", b"10.0.0.1\n2001:db8::1", LINE_10_0_0_1 + LINE_2001_DB8_1, b"", 0),
+    ("either family on any line", b"::ffff:192.0.2.1\n10.0.0.1\nfe80::1:2\n",
+     LINE_MAPPED + LINE_10_0_0_1 + LINE_FE80_1_2, b"", 0),
+    ("a NUL is not a blank", b"10.0.0.1\x00\n10.0.0.1 \x00x\n", NAME_10_0_0_1 + b" \x00x\n",
+     refused(1, b"10.0.0.1\\x00"), 1),
+    ("a bad line, and the run goes on", b"192.0.2.1\nbogus host\n10.0.0.1\n", LINE_192 + LINE_10_0_0_1,
+     refused(2, b"bogus"), 1),
+    ("line numbers count skipped lines", b"\n# x\n\n1.2.3\n", b"", refused(4, b"1.2.3"), 1),
+    ("a comment sign after a field is the field's", b"10.0.0.1#x\n", b"", refused(1, b"10.0.0.1#x"), 1),
+    ("the field is shown with control and high bytes escaped", b"\x1b[2J\xff\x7f\n", b"",
+     refused(1, b"\\x1b[2J\\xff\\x7f"), 1),
+    ("a field of 64 bytes is shown whole", b"1" * 64 + b" x\n", b"", refused(1, b"1" * 64), 1),
+    ("a longer one is cut", b"1" * 65 + b"\n", b"", refused(1, b"1" * 64 + b"..."), 1),
+    ("revptr's strict forms", b"192.0.02.1\n127.1\nfe80::1%eth0\n::1/128\n[::1]\n", b"",
+     refused(1, b"192.0.02.1") + refused(2, b"127.1") + refused(3, b"fe80::1%eth0") + refused(4, b"::1/128") +
+     refused(5, b"[::1]"), 1),
+]
+
+
+class Files(OutputTest):
+    def setUp(self):
+        if not REVFILE:
+            self.skipTest("no --revfile given")
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+
+    def file(self, name, content):
+        path = os.path.join(self.work, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def test_line_rules(self):
+        for name, stdin, stdout, stderr, status in LINE_CASES:
+            with self.subTest(name, stdin=stdin[:80]):
+                self.assertEqual(run_revfile([], stdin), (status, stdout, stderr))
+
+    def test_files_in_turn_and_standard_input(self):
+        first = self.file("first", b"10.0.0.1\nbad\n")
+        second = self.file("second", b"# none\n2001:db8::1 x\n")
+        self.assertEqual(run_revfile([first, "-", second, "-"], b"192.0.2.1\nworse\n"),
+                         (1, LINE_10_0_0_1 + LINE_192 + NAME_2001_DB8_1 + b" x\n",
+                          refused(2, b"bad", first.encode()) + refused(2, b"worse")))
+
+    def test_files_that_cannot_be_read(self):
+        good = self.file("good", b"10.0.0.1\n")
+        bad = self.file("bad", b"bogus\n")
+        missing = os.path.join(self.work, "missing")
+        cases = [("missing", [missing, good], LINE_10_0_0_1,
+                  b"revfile: " + missing.encode() + b": No such file or directory\n", 2),
+                 ("a directory", [self.work, good], LINE_10_0_0_1,
+                  b"revfile: " + self.work.encode() + b": Is a directory\n", 2),
+                 ("a bad line and a missing file", [bad, missing], b"",
+                  refused(1, b"bogus", bad.encode()) + b"revfile: " + missing.encode() +
+                  b": No such file or directory\n", 2),
+                 ("a control byte in a name is shown escaped", [missing + "\x1b"], b"",
+                  b"revfile: " + missing.encode() + b"\\x1b: No such file or directory\n", 2)]
+        if PLATFORM == "windows":
+            cases = cases[:1]
+        if not (hasattr(os, "geteuid") and os.geteuid() == 0) and PLATFORM != "windows":
+            locked = self.file("locked", b"10.0.0.1\n")
+            os.chmod(locked, 0)
+            cases.append(("no permission", [locked, good], LINE_10_0_0_1,
+                          b"revfile: " + locked.encode() + b": Permission denied\n", 2))
+        for name, args, stdout, stderr, status in cases:
+            with self.subTest(name):
+                self.assertEqual(run_revfile(args), (status, stdout, stderr))
+
+    def test_output_errors_stop_the_run(self):
+        many = self.file("many", b"2001:db8::1\n" * 5000 + b"bogus\n")
+        with open("/dev/full", "wb") as full:
+            self.assertEqual(run_revfile([many, many], stdout=full),
+                             (2, None, b"revfile: standard output: No space left on device\n"))
+        if PLATFORM != "windows":
+            closed = dict(stdout=None, preexec_fn=lambda: os.close(1),
+                          env={k: v for k, v in ENVIRONMENT.items() if k != "LD_PRELOAD"})
+            self.assertEqual(run_revfile([many], **closed), (2, None, b"revfile: standard output: Bad file descriptor\n"))
+
+    def test_reader_that_stops_early(self):
+        many = self.file("many", b"2001:db8::1\n" * 50000)
+        with subprocess.Popen(command([many], REVFILE), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              env=ENVIRONMENT) as child:
+            self.assertEqual(child.stdout.read(len(LINE_2001_DB8_1)), LINE_2001_DB8_1)
+            child.stdout.close()
+            child.wait(timeout=TIMEOUT)
+        self.assertIn(child.returncode, (-signal.SIGPIPE, 2))
+
+    def test_long_lines(self):
+        # Longer than a read, than a block, than PIPE_BUF, with and without a
+        # line feed; fields that start past a read; a carriage return where a
+        # read ends.
+        block = 64 * 1024
+        rest = b" " + bytes(range(32, 127)) * (3 * block // 95)
+        cases = [("a long rest", b"10.0.0.1" + rest + b"\n::1\n",
+                  NAME_10_0_0_1 + rest + b"\n" + b"1." + b"0." * 31 + b"IP6.ARPA\n", b"", 0),
+                 ("a long rest ending with CRLF at a read's end", b"10.0.0.1 " + b"x" * (block - 9) + b"\r\n",
+                  NAME_10_0_0_1 + b" " + b"x" * (block - 9) + b"\n", b"", 0),
+                 ("a long rest without a line feed", b"10.0.0.1" + rest + b"\r",
+                  NAME_10_0_0_1 + rest + b"\r\n", b"", 0),
+                 ("a rest longer than a block, shorter than a read", b"10.0.0.1 " + b"y" * 5000 + b"\n10.0.0.1\n",
+                  NAME_10_0_0_1 + b" " + b"y" * 5000 + b"\n" + LINE_10_0_0_1, b"", 0),
+                 ("blanks past a read, then an address", b" \t" * block + b"10.0.0.1 x\n",
+                  NAME_10_0_0_1 + b" x\n", b"", 0),
+                 ("only blanks, longer than a read", b" " * (3 * block) + b"\n10.0.0.1", LINE_10_0_0_1, b"", 0),
+                 ("a long comment", b"#" + b"z" * (3 * block) + b"\n10.0.0.1", LINE_10_0_0_1, b"", 0),
+                 ("a long field", b"a" * (3 * block) + b" x\n10.0.0.1\n", LINE_10_0_0_1,
+                  refused(1, b"a" * 64 + b"..."), 1),
+                 ("a long refused field with a long rest", b"bogus " + b"b" * (3 * block) + b"\n10.0.0.1\n",
+                  LINE_10_0_0_1, refused(1, b"bogus"), 1),
+                 ("no line feed at all", b"c" * (10 * block), b"", refused(1, b"c" * 64 + b"..."), 1)]
+        for name, content, stdout, stderr, status in cases:
+            path = self.file("long", content)
+            with self.subTest(name, source="file"):
+                self.assert_run(run_revfile([path])[:2], status, stdout)
+                self.assertEqual(run_revfile([path])[2], stderr.replace(b"revfile: -:", b"revfile: " + path.encode() + b":"))
+            with self.subTest(name, source="standard input"):
+                status_, out, err = run_revfile([], content)
+                self.assert_run((status_, out), status, stdout)
+                self.assertEqual(err, stderr)
+
+    def test_names_come_before_more_input(self):
+        # As under `tail -f`: each line's name comes while its writer waits.
+        with subprocess.Popen(command([], REVFILE), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=ENVIRONMENT) as child:
+            for line, name in ((b"10.0.0.1\n", LINE_10_0_0_1), (b"192.0.2.1 a\n", NAME_192 + b" a\n")):
+                child.stdin.write(line)
+                child.stdin.flush()
+                self.assertEqual(child.stdout.read(len(name)), name)
+            child.stdin.close()
+            self.assertEqual(child.wait(timeout=TIMEOUT), 0)
+
+    def test_many_lines_against_revptr(self):
+        # Every line of a large mixed file, with hosts after some, gives
+        # revptr's name of its address, then its rest.
+        addresses = mixed_addresses(60000, 5)
+        rng = random.Random(5)
+        rests = [rng.choice(["", " host%d.example." % i, "\tx y", " "]) for i in range(len(addresses))]
+        content = "".join(a + r + "\n" for a, r in zip(addresses, rests)).encode()
+        names = b""
+        for start in range(0, len(addresses), 5000):
+            names += run(addresses[start:start + 5000])[1]
+        expected = b"".join(name + rest.encode() + b"\n"
+                            for name, rest in zip(names.split(b"\n"), rests))
+        path = self.file("mixed", content)
+        self.assert_run(run_revfile([path])[:2], 0, expected)
+
+    def test_parallel_runs_into_one_pipe_keep_lines_whole(self):
+        if PLATFORM == "windows":
+            self.skipTest("a Windows pipe promises no atomic writes")
+        paths = [self.file("part%d" % seed, "".join(a + " h%d\n" % seed for a in mixed_addresses(20000, seed)).encode())
+                 for seed in range(8)]
+        statuses, together = into_one_pipe([command([path], REVFILE) for path in paths])
+        self.assertEqual(statuses, [0] * 8)
+        serial = b"".join(run_revfile([path])[1] for path in paths)
+        self.assertTrue(sorted(together.split(b"\n")) == sorted(serial.split(b"\n")),
+                        "the lines differ from serial runs'")
+
+
 def main():
-    global BINARY, REVZONE, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE
+    global BINARY, REVZONE, REVFILE, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE
     argv = sys.argv[1:]
     if "--" in argv:
         argv, WRAPPER = argv[:argv.index("--")], argv[argv.index("--") + 1:]
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True, help="the revptr to test")
     parser.add_argument("--revzone", help="the revzone to test")
+    parser.add_argument("--revfile", help="the revfile to test")
     parser.add_argument("--platform", choices=sorted(LIMITS),
                         help="whose command-line limits to keep (default: windows for a .exe)")
     parser.add_argument("--longest-argument", type=int, help="the longest argument to pass, in bytes")
@@ -554,6 +753,7 @@ def main():
     COMMAND_LINE = options.command_line or LIMITS[PLATFORM][1]
     STRACE = options.strace or ""
     REVZONE = os.path.abspath(options.revzone) if options.revzone else ""
+    REVFILE = os.path.abspath(options.revfile) if options.revfile else ""
     if WRAPPER:
         # An emulator may set itself up at its first start, and say so.
         subprocess.run(WRAPPER + [BINARY], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

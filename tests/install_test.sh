@@ -8,7 +8,8 @@ work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/revptr bin/revzone share/man/man1/revptr.1.gz share/man/man1/revzone.1.gz share/man/man3/addrtext.3.gz \
+for file in bin/revptr bin/revzone bin/revfile share/man/man1/revptr.1.gz share/man/man1/revzone.1.gz \
+    share/man/man1/revfile.1.gz share/man/man3/addrtext.3.gz \
     include/addrtext.h; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
@@ -28,6 +29,8 @@ fi
 expected="1.2.0.192.IN-ADDR.ARPA"
 actual=$("$prefix/bin/revptr" 192.0.2.1)
 [ "$actual" = "$expected" ] || { echo "installed revptr wrote: $actual"; exit 1; }
+actual=$(printf '192.0.2.1 host\n' | "$prefix/bin/revfile")
+[ "$actual" = "1.2.0.192.IN-ADDR.ARPA host" ] || { echo "installed revfile wrote: $actual"; exit 1; }
 actual=$("$prefix/bin/revzone" 192.0.2.0/24)
 [ "$actual" = 2.0.192.IN-ADDR.ARPA ] || { echo "installed revzone wrote: $actual"; exit 1; }
 

@@ -1,0 +1,156 @@
+// What every command writes with: the block of whole lines that goes to
+// standard output, and the one-line message that goes to standard error.
+#ifndef REVPTR_OUTPUT_H
+#define REVPTR_OUTPUT_H
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "addrtext.h"
+
+namespace revptr {
+
+// Lines are handed to the stream in blocks of whole lines, each flushed at
+// once, so that every write(2) holds whole lines and at most PIPE_BUF bytes:
+// a pipe keeps such a write whole, and parallel runs into one pipe never
+// interleave within a line. 4,096 is Linux's PIPE_BUF. Measured on glibc,
+// with standard output unbuffered: a 4 KiB block needs no stack beyond a
+// do-nothing program's (a 16 KiB one took 8 to 12 KiB more), and 40,000
+// IPv6 lines take 715 writes of 4,088 bytes, where 713 is the least.
+#if defined(PIPE_BUF) && PIPE_BUF < 4096
+constexpr std::size_t kBlockSize = PIPE_BUF;  // POSIX allows as little as 512
+#else
+constexpr std::size_t kBlockSize = 4096;
+#endif
+
+// Room for the longest name, whose NUL becomes the line feed.
+constexpr std::size_t kLineRoom = ADDRTEXT_REVERSE_NAME_SIZE;
+
+// The lines of one block, which a command's loop holds: apart from them, so
+// that their count stays in a register while the block's bytes are written
+// by the library and the stream.
+class Lines {
+public:
+    Lines(char* block, std::FILE* out) : block_(block), out_(out) {}
+
+    // Makes room for a line of up to room bytes, its line feed included,
+    // before the work for it, so that no value of that work has to outlive a
+    // hand-over.
+    void make_room(std::size_t room = kLineRoom) {
+        if (used_ > kBlockSize - room) {
+            hand_over();
+        }
+    }
+    // Where the next line goes.
+    char* next() const { return block_ + used_; }
+    // Ends the line of this length that was written at next().
+    void add(std::size_t length) {
+        used_ += length;
+        block_[used_++] = '\n';
+    }
+    // Adds bytes to the line begun at next(), handing the block over each
+    // time it fills: a line longer than a block goes out in several writes.
+    void append(const char* bytes, std::size_t length) {
+        while (length > kBlockSize - used_) {
+            const std::size_t part = kBlockSize - used_;
+            std::memcpy(block_ + used_, bytes, part);
+            used_ = kBlockSize;
+            hand_over();
+            bytes += part;
+            length -= part;
+        }
+        std::memcpy(block_ + used_, bytes, length);
+        used_ += length;
+    }
+    // Ends the line that append() added to.
+    void end_line() {
+        if (used_ == kBlockSize) {
+            hand_over();
+        }
+        block_[used_++] = '\n';
+    }
+    // Writes the block. A failed write sets the stream's error indicator,
+    // and the first one's errno is kept, for a command that stops at once
+    // and says why.
+    void hand_over() {
+        if (std::fwrite(block_, 1, used_, out_) != used_ && error_ == 0) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+        std::fflush(out_);
+        used_ = 0;
+    }
+    // 0, or the errno of the first write that failed.
+    int error() const { return error_; }
+
+private:
+    char* block_;
+    std::FILE* out_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+// A message on a stream of its own, gathered into short blocks so that it
+// goes out in few writes. (No destructor: the commands need no unwinding,
+// and so no C++ runtime library.)
+class Message {
+public:
+    explicit Message(std::FILE* err) : err_(err) {}
+    // Writes what is gathered; the message ends with the last call.
+    void end() {
+        std::fwrite(text_, 1, used_, err_);
+        used_ = 0;
+    }
+
+    void put(const char* text) {
+        for (; *text != '\0'; ++text) {
+            put_byte(*text);
+        }
+    }
+    void put_number(unsigned long long value) {
+        char digits[20];
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count != 0) {
+            put_byte(digits[--count]);
+        }
+    }
+    // The text with every byte outside 0x20 to 0x7E as \xhh, so that no byte
+    // of an argument or a line can act on a terminal.
+    void put_shown(const char* text) { put_shown(text, std::strlen(text)); }
+    void put_shown(const char* text, std::size_t length) {
+        const char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x20 && byte <= 0x7E) {
+                put_byte(text[i]);
+            } else {
+                put_byte('\\');
+                put_byte('x');
+                put_byte(hex[byte >> 4]);
+                put_byte(hex[byte & 0x0F]);
+            }
+        }
+    }
+
+private:
+    void put_byte(char c) {
+        if (used_ == sizeof text_) {
+            end();
+        }
+        text_[used_++] = c;
+    }
+
+    std::FILE* err_;
+    std::size_t used_ = 0;
+    char text_[512];
+};
+
+}  // namespace revptr
+
+#endif
