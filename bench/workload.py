@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a fixed, seeded list of addresses, one per line, for the benchmarks.
 
-    workload.py ipv6|ipv4|FORM|prefix6|prefix4 COUNT [SEED]
+    workload.py ipv6|ipv4|FORM|prefix6|prefix4|file COUNT [SEED]
 
 IPv6 addresses come in equal shares as eight full groups, as groups without
 leading zeros, and compressed with "::"; some carry an IPv4 tail. A FORM
@@ -10,7 +10,9 @@ compressed (with "::", no tail) or mapped (::ffff:a.b.c.d). The text is
 written here from random bytes, without any address library. prefix6 and
 prefix4 are prefixes on a label boundary (IPv6 lengths a multiple of 4,
 IPv4 of 8), the bits past the length zero, as a zone writer gives them:
-IPv6 with its longest run of zero groups as "::".
+IPv6 with its longest run of zero groups as "::". file is what revfile
+reads: 60% IPv6 in six forms (the four above, compressed with a tail, and
+full in uppercase), 40% IPv4.
 """
 
 import random
@@ -39,6 +41,17 @@ def ipv6_text(rng, shape=None, tails=True):
     else:
         tail = ":".join("%x" % g for g in tail_groups)
     return head + "::" + tail
+
+
+def file_line(rng):
+    kind = rng.randrange(10)
+    if kind < 4:
+        return ipv4_text(rng)
+    if kind < 8:
+        return ipv6_text(rng, kind - 4, tails=False)
+    if kind == 8:
+        return ipv6_text(rng, 2, tails=True)
+    return ipv6_text(rng, 1).upper()
 
 
 def ipv4_text(rng):
@@ -83,6 +96,8 @@ def main():
         make = PREFIXES[family]
     elif family in FORMS:
         make = lambda rng: ipv6_text(rng, FORMS[family], tails=False)  # noqa: E731
+    elif family == "file":
+        make = file_line
     else:
         make = ipv6_text if family == "ipv6" else ipv4_text
     sys.stdout.write("".join(make(rng) + "\n" for _ in range(count)))

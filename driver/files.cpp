@@ -29,6 +29,16 @@
 #include <unistd.h>
 #endif
 
+// The common line's work goes into the loop over lines; the rare lines'
+// work stays apart, with its stack.
+#if defined(__GNUC__) || defined(__clang__)
+#define REVPTR_HOT inline __attribute__((always_inline))
+#define REVPTR_COLD __attribute__((noinline, cold))
+#else
+#define REVPTR_HOT inline
+#define REVPTR_COLD
+#endif
+
 namespace revptr {
 namespace {
 
@@ -48,7 +58,7 @@ bool is_blank(char c) {
 // most 8 bytes before the end of what may be read. In each word, the lowest
 // byte below 0x21 is the lowest whose flag is set (a borrow reaches only
 // the bytes above it).
-const char* first_low_byte(const char* p) {
+char* first_low_byte(char* p) {
     for (;; p += 8) {
         std::uint64_t word = 0;
         for (int i = 0; i < 8; ++i) {
@@ -83,11 +93,14 @@ public:
     ReadOutcome run(ByteSource source, char* buffer);
 
 private:
-    const char* convert_whole_lines(const char* p, const char* end);
-    void convert_line(const char* p, const char* end);
+    char* convert_whole_lines(char* p, const char* end);
+    REVPTR_COLD void convert_line(const char* p, const char* end);
     void convert(const char* field, const char* field_end, const char* end);
-    bool start_long_line(const char* field, const char* field_end);
-    void refuse(const char* field, std::size_t length);
+    void convert_field(const char* field, char* field_end, const char* end);
+    void write_name(int family, const char* rest, const char* end);
+    REVPTR_COLD void write_long_line(int family, const char* rest, std::size_t length);
+    REVPTR_COLD bool start_long_line(const char* field, const char* field_end);
+    REVPTR_COLD void refuse(const char* field, std::size_t length);
 
     Lines& lines_;
     std::FILE* err_;
@@ -102,26 +115,26 @@ private:
 // *end is a line feed. The common lines go the short way: a field that
 // starts the line and ends at the first byte below 0x21, a blank or the
 // line's end; any other line is found whole, then read as the rules say.
-const char* FileLines::convert_whole_lines(const char* p, const char* end) {
+char* FileLines::convert_whole_lines(char* p, const char* end) {
     for (;;) {
-        const char* const stop = first_low_byte(p);
+        char* const stop = first_low_byte(p);
         if (stop != p && *p != '#') {
             if (*stop == '\n') {
                 if (stop == end) {
                     return p;
                 }
-                convert(p, stop, stop);
+                convert_field(p, stop, stop);
                 ++line_;
                 p = stop + 1;
                 continue;
             }
             if (is_blank(*stop)) {
-                const auto* const feed = static_cast<const char*>(
-                    std::memchr(stop, '\n', static_cast<std::size_t>(end - stop) + 1));
+                char* const feed =
+                    static_cast<char*>(std::memchr(stop, '\n', static_cast<std::size_t>(end - stop) + 1));
                 if (feed == end) {
                     return p;
                 }
-                convert(p, stop, feed[-1] == '\r' ? feed - 1 : feed);
+                convert_field(p, stop, feed[-1] == '\r' ? feed - 1 : feed);
                 ++line_;
                 p = feed + 1;
                 continue;
@@ -130,15 +143,14 @@ const char* FileLines::convert_whole_lines(const char* p, const char* end) {
                 if (stop + 1 == end) {
                     return p;
                 }
-                convert(p, stop, stop);
+                convert_field(p, stop, stop);
                 ++line_;
                 p = stop + 2;
                 continue;
             }
         }
         // Blanks first, a comment, an empty line, a control byte in the field.
-        const auto* const feed =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p) + 1));
+        char* const feed = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p) + 1));
         if (feed == end) {
             return p;
         }
@@ -149,7 +161,7 @@ const char* FileLines::convert_whole_lines(const char* p, const char* end) {
 }
 
 // One whole line, without its line end.
-void FileLines::convert_line(const char* p, const char* end) {
+REVPTR_COLD void FileLines::convert_line(const char* p, const char* end) {
     while (p != end && is_blank(*p)) {
         ++p;
     }
@@ -170,20 +182,46 @@ void FileLines::convert(const char* field, const char* field_end, const char* en
         refuse(field, static_cast<std::size_t>(field_end - field));
         return;
     }
-    const auto rest = static_cast<std::size_t>(end - field_end);
-    if (rest <= kBlockSize - kLineRoom) {
-        lines_.make_room(kLineRoom + rest);
-        char* const line = lines_.next();
-        const std::size_t length = addrtext::reverse_name(family, address_, line, kLineRoom);
-        std::memcpy(line + length, field_end, rest);
-        lines_.add(length + rest);
+    write_name(family, field_end, end);
+}
+
+// The same for a field with no byte below 0x21, which is read as a
+// terminated text: its end is the buffer's own, and holds a NUL for the
+// parse. (The terminated entry is the cheaper one.)
+REVPTR_HOT void FileLines::convert_field(const char* field, char* field_end, const char* end) {
+    const char after = *field_end;
+    *field_end = '\0';
+    const int family = addrtext::parse_any(field, address_);
+    *field_end = after;
+    if (family == 0) {
+        refuse(field, static_cast<std::size_t>(field_end - field));
         return;
     }
-    // A line longer than a block starts a write of its own.
+    write_name(family, field_end, end);
+}
+
+// The name of the address just parsed, then the rest [rest, end).
+REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* end) {
+    const auto length = static_cast<std::size_t>(end - rest);
+    if (length > kBlockSize - kLineRoom) {
+        write_long_line(family, rest, length);
+        return;
+    }
+    lines_.make_room(kLineRoom + length);
+    char* const line = lines_.next();
+    const std::size_t name = addrtext::reverse_name(family, address_, line, kLineRoom);
+    if (length != 0) {
+        std::memcpy(line + name, rest, length);
+    }
+    lines_.add(name + length);
+}
+
+// A line longer than a block starts a write of its own.
+void FileLines::write_long_line(int family, const char* rest, std::size_t length) {
     char name[kLineRoom];
     lines_.hand_over();
     lines_.append(name, addrtext::reverse_name(family, address_, name, sizeof name));
-    lines_.append(field_end, rest);
+    lines_.append(rest, length);
     lines_.end_line();
 }
 
@@ -232,10 +270,10 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
         // never read into.
         buffer[end] = '\n';
         std::memset(buffer + end + 1, 0, kSlack - 1);
-        const char* p = buffer;
-        const char* const last = buffer + end;
+        char* p = buffer;
+        char* const last = buffer + end;
         if (mode != Mode::kLineStart) {
-            const auto* const feed = static_cast<const char*>(std::memchr(p, '\n', end));
+            char* const feed = static_cast<char*>(std::memchr(p, '\n', end));
             if (feed != nullptr) {
                 if (mode == Mode::kRest) {
                     lines_.append(
@@ -247,7 +285,7 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
                 mode = Mode::kLineStart;
             } else {
                 // A carriage return at the end waits for what follows it.
-                const char* const kept =
+                char* const kept =
                     mode == Mode::kRest && !at_end && p != last && last[-1] == '\r' ? last - 1 : last;
                 if (mode == Mode::kRest) {
                     lines_.append(p, static_cast<std::size_t>(kept - p));
@@ -268,7 +306,7 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
             } else if (p == buffer && last == buffer + kReadSize) {
                 // A line longer than the buffer: blanks before its field go,
                 // so that the field starts the buffer.
-                const char* field = p;
+                char* field = p;
                 while (field != last && is_blank(*field)) {
                     ++field;
                 }
@@ -278,7 +316,7 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
                     mode = Mode::kSkip;
                     p = last;
                 } else {
-                    const char* field_end = field;
+                    char* field_end = field;
                     while (field_end != last && !is_blank(*field_end)) {
                         ++field_end;
                     }
