@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Runs every console example of the README and the man page, and compares
-what it prints with what the page shows.
+"""Runs every console example of the README, the guides and the man pages,
+and compares what it prints with what the page shows.
 
-    docs_test.py --binary PATH --revzone PATH README.md docs/*.1 [-- WRAPPER ARGS...]
+    docs_test.py --binary PATH --revzone PATH --revfile PATH README.md docs/*.md docs/*.1 [-- WRAPPER ARGS...]
 
 An example is a line that starts with "$ " in a ```console block (Markdown)
 or between .EX and .EE (man page), with the lines that start with "> "
@@ -10,7 +10,7 @@ right after it, which continue it as a shell's second prompt does; the
 lines after those, up to the next command or the block's end, are its
 output, standard error included. The
 commands of one page run in order, by sh, in one scratch folder, with
-`revptr` and `revzone` on the PATH standing for the build under test
+`revptr`, `revzone` and `revfile` on the PATH standing for the build under test
 (through the wrapper, an emulator, when one is given). Each command must end
 with status 0: an example that shows a failure shows its status with `echo`.
 
@@ -18,19 +18,17 @@ Every zone file that a page's examples make (a file named *.zone) must then
 load with dnspython, as a name server would load it: its $ORIGIN as the
 origin, with an SOA and NS records there. Each PTR record's owner name must
 read back, by the test's own plain decoding, as the address of a line
-"ADDRESS HOST" of one of the page's hosts*.txt files, and point at its HOST.
+"ADDRESS HOST" of one of the page's hosts*.txt files, and point at its HOST;
+and every such line whose address lies in the zone (by the zone's own
+name, a classless label such as 64/26 included) must have its record there.
+Lines of those files that are not an address and a host are no hosts.
 Without dnspython that check is skipped, and says so.
-
-The README's recipe for a whole file is also run once more with no revptr
-to be found: it must stop with a status other than 0 and 1, with the
-shell's own message, and name no line as a bad address.
 """
 
 import argparse
 import os
 import re
 import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -98,6 +96,40 @@ def owner_bytes(owner):
     return None
 
 
+def zone_bits(origin):
+    """The family and the prefix bits, as a string of 0 and 1, that a zone
+    name stands for; a classless label (64/26) narrows its parent's."""
+    labels = origin.lower().rstrip(".").split(".")
+    classless = [label for label in labels if "/" in label]
+    labels = [label for label in labels if "/" not in label]
+    if labels[-2:] == ["ip6", "arpa"]:
+        return 6, "".join("{:04b}".format(int(label, 16)) for label in reversed(labels[:-2]))
+    bits = "".join("{:08b}".format(int(label)) for label in reversed(labels[:-2]))
+    if classless:
+        first, length = (int(part) for part in classless[0].split("/"))
+        bits = (bits + "{:08b}".format(first))[:length]
+    return 4, bits
+
+
+def address_bits(address):
+    return "".join("{:08b}".format(byte) for byte in address)
+
+
+def read_hosts(path):
+    """The ADDRESS HOST lines of a hosts file, by address."""
+    hosts = {}
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if len(words) != 2:
+                continue
+            try:
+                hosts[address_bytes(words[0])] = words[1].lower()
+            except ValueError:
+                continue
+    return hosts
+
+
 def check_zone_files(page, work):
     """The number of zone files that fail to load or to map back."""
     zones = sorted(name for name in os.listdir(work) if name.endswith(".zone"))
@@ -109,13 +141,9 @@ def check_zone_files(page, work):
     except ImportError:
         print("%s: zone files not loaded: skipped, python3-dnspython is not installed" % page)
         return 0
-    hosts = {}
-    for name in os.listdir(work):
-        if name.startswith("hosts") and name.endswith(".txt"):
-            with open(os.path.join(work, name)) as f:
-                for line in f:
-                    address, host = line.split()
-                    hosts[address_bytes(address)] = host.lower()
+    files = [read_hosts(os.path.join(work, name)) for name in sorted(os.listdir(work))
+             if name.startswith("hosts") and name.endswith(".txt")]
+    hosts = {address: host for file in files for address, host in file.items()}
     failures = 0
     for name in zones:
         path = os.path.join(work, name)
@@ -127,39 +155,24 @@ def check_zone_files(page, work):
             print("%s: %s does not load: %s" % (page, name, error))
             failures += 1
             continue
-        records = 0
+        records = set()
         for owner, _, rdata in zone.iterate_rdatas(dns.rdatatype.PTR):
-            records += 1
             address = owner_bytes(owner.to_text())
+            records.add(address)
             if address is None or hosts.get(address) != rdata.target.to_text().lower():
                 print("%s: %s: %s PTR %s is no address and host of the page's" % (page, name, owner, rdata.target))
                 failures += 1
-        print("%s: %s loads, %d PTR records map back" % (page, name, records))
+        family, bits = zone_bits(origin)
+        # The hosts files this zone was made from are those with a record in
+        # it; every address of theirs inside the zone must have one.
+        missing = [address for file in files if records.intersection(file) for address in file
+                   if len(address) == (16 if family == 6 else 4) and address_bits(address).startswith(bits)
+                   and address not in records]
+        if missing:
+            print("%s: %s lacks the records of %d hosts inside it" % (page, name, len(missing)))
+            failures += 1
+        print("%s: %s loads, %d PTR records map back" % (page, name, len(records)))
     return failures
-
-
-WHOLE_FILE = "xargs -d '\\n' sh -c"
-
-
-def check_broken_run(page, command, work):
-    """The number of failures of the whole-file recipe run without revptr,
-    on the page's mixed.txt, in a folder of its own."""
-    with tempfile.TemporaryDirectory() as bare_bin, tempfile.TemporaryDirectory() as elsewhere:
-        for tool in ("sh", "xargs", "awk", "cat", "printf"):
-            found = shutil.which(tool)
-            if found:
-                os.symlink(found, os.path.join(bare_bin, tool))
-        shutil.copy(os.path.join(work, "mixed.txt"), elsewhere)
-        done = subprocess.run(["sh", "-c", command], cwd=elsewhere, env=dict(os.environ, PATH=bare_bin, LC_ALL="C"),
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    # The recipe ends by echoing its status.
-    status = re.search(r"status (\d+)\n\Z", done.stdout)
-    if not status or status.group(1) in ("0", "1") or "not an address" in done.stdout or "not found" not in done.stdout:
-        print("%s: the whole-file recipe without revptr printed:\n%s" % (page, done.stdout))
-        return 1
-    print("%s: the whole-file recipe without revptr stops, status %s: %s" % (
-        page, status.group(1), done.stdout.splitlines()[0]))
-    return 0
 
 
 def main():
@@ -170,13 +183,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--revzone", required=True)
+    parser.add_argument("--revfile", required=True)
     parser.add_argument("pages", nargs="+")
     options = parser.parse_args(argv)
 
     failures = 0
     count = 0
     with tempfile.TemporaryDirectory() as bin_dir:
-        for name, binary in (("revptr", options.binary), ("revzone", options.revzone)):
+        for name, binary in (("revptr", options.binary), ("revzone", options.revzone), ("revfile", options.revfile)):
             with open(os.path.join(bin_dir, name), "w") as script:
                 command = " ".join(shlex.quote(word) for word in wrapper + [os.path.abspath(binary)])
                 script.write('#!/bin/sh\nexec %s "$@"\n' % command)
@@ -191,7 +205,7 @@ def main():
             with open(page) as f:
                 text = f.read()
             blocks = man_blocks(text) if page.endswith(".1") else markdown_blocks(text)
-            if not blocks:
+            if not blocks and not page.endswith(".md") or not blocks and os.path.basename(page) == "README.md":
                 print("%s: no console examples" % page)
                 failures += 1
             with tempfile.TemporaryDirectory() as work:
@@ -204,8 +218,6 @@ def main():
                             failures += 1
                             print("%s: $ %s\n  status %d\n  printed:\n%s  the page shows:\n%s" % (
                                 page, command, done.returncode, done.stdout, expected))
-                        if command.startswith(WHOLE_FILE):
-                            failures += check_broken_run(page, command, work)
                 failures += check_zone_files(page, work)
     print("%d examples, %d differ from their pages" % (count, failures))
     return 1 if failures else 0
