@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* out = open_memstream(&written[0], &length[0]);
     std::FILE* err = open_memstream(&written[1], &length[1]);
     FUZZ_CHECK(out != nullptr && err != nullptr);
-    const revptr::ReadOutcome outcome = revptr::run_lines(revptr::ByteSource{cut_read, &reads}, "-", out, err);
+    const revptr::ReadOutcome outcome =
+        revptr::run_lines(revptr::ByteSource{cut_read, &reads}, "-", out, err);
     std::fclose(out);
     std::fclose(err);
 
@@ -125,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected_err += std::string("revfile: -: ") + std::strerror(EIO) + "\n";
         FUZZ_CHECK(outcome == revptr::ReadOutcome::kUnreadable);
     } else {
-        FUZZ_CHECK(outcome == (status == 0 ? revptr::ReadOutcome::kConverted : revptr::ReadOutcome::kRefused));
+        FUZZ_CHECK(outcome ==
+                   (status == 0 ? revptr::ReadOutcome::kConverted : revptr::ReadOutcome::kRefused));
     }
     FUZZ_CHECK(std::string(written[0], length[0]) == expected_out);
     FUZZ_CHECK(std::string(written[1], length[1]) == expected_err);
