@@ -76,7 +76,7 @@ public:
     // and the first one's errno is kept, for a command that stops at once
     // and says why.
     void hand_over() {
-        if (std::fwrite(block_, 1, used_, out_) != used_ && error_ == 0) {
+        if (used_ != 0 && std::fwrite(block_, 1, used_, out_) != used_ && error_ == 0) {
             error_ = errno != 0 ? errno : EIO;
         }
         std::fflush(out_);
@@ -98,9 +98,12 @@ private:
 class Message {
 public:
     explicit Message(std::FILE* err) : err_(err) {}
-    // Writes what is gathered; the message ends with the last call.
+    // Writes what is gathered, at once (a stream such as Windows' standard
+    // error into a pipe may be buffered); the message ends with the last
+    // call.
     void end() {
         std::fwrite(text_, 1, used_, err_);
+        std::fflush(err_);
         used_ = 0;
     }
 

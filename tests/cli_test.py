@@ -713,8 +713,9 @@ class Files(OutputTest):
         rests = [rng.choice(["", " host%d.example." % i, "\tx y", " "]) for i in range(len(addresses))]
         content = "".join(a + r + "\n" for a, r in zip(addresses, rests)).encode()
         names = b""
-        for start in range(0, len(addresses), 5000):
-            names += run(addresses[start:start + 5000])[1]
+        batch = fitting(["::ffff:255.255.255.255"], 5000)
+        for start in range(0, len(addresses), batch):
+            names += run(addresses[start:start + batch])[1]
         expected = b"".join(name + rest.encode() + b"\n"
                             for name, rest in zip(names.split(b"\n"), rests))
         path = self.file("mixed", content)
