@@ -2,13 +2,18 @@
  *
  * Every entry allocates nothing, keeps no state between calls, and writes the
  * caller's buffer only when it accepts: a refusal leaves the buffer and errno
- * untouched. The only error reported through errno is EAFNOSUPPORT, for a
- * family that is neither AF_INET nor AF_INET6. C calls the addrtext_ names;
- * C++ may also call the same entries in namespace addrtext, with references
- * and, from C++17, std::string_view, where the buffer is
- * addrtext::AddressBuffer. This header is C99 as well as C++, and gives
- * AF_INET and AF_INET6 itself. (Bytes back to address text are left to the
- * platform's own functions.)
+ * untouched. C calls the addrtext_ names; C++ may also call the same entries
+ * in namespace addrtext, with references and, from C++17, std::string_view,
+ * where the buffer is addrtext::AddressBuffer. This header is C99 as well as
+ * C++, and gives AF_INET and AF_INET6 itself.
+ *
+ * errno: the parse entries never set it; they answer 0 for a text they
+ * refuse. The others set it only when they return 0 for a call they cannot
+ * serve: EAFNOSUPPORT for a family that is neither AF_INET nor AF_INET6
+ * (addrtext_parse_address, the writers of names, zones and text), and EINVAL
+ * for a prefix length past the family's width, an index past the zone count,
+ * or a prefix with an address bit set past its length (the zone entries and
+ * addrtext_format_prefix).
  *
  * The texts accepted, exactly:
  *
@@ -48,9 +53,18 @@
  * numbered 0 to 2^(M - L) - 1 in ascending address order: zone number i has
  * i as its address bits from L to M.
  *
+ * The text written back, by addrtext_format_address and addrtext_format_prefix,
+ * is RFC 5952's: lowercase hexadecimal without leading zeros, the longest run
+ * of two or more zero groups (the first of equals) as "::", and an
+ * IPv4-mapped address as ::ffff:192.0.2.1; IPv4 in dotted decimal. It reads
+ * back through addrtext_parse_any and addrtext_parse_prefix as the same bytes,
+ * and is the same on every platform.
+ *
  * White space is never skipped, and no byte from 0x80 to 0xFF belongs to any
  * form. A NUL-terminated text is read no further than its terminator or the
- * byte that refuses it; the _n entries read exactly [text, text + length),
+ * byte that refuses it, but for a prefix: a prefix's length is read to the
+ * terminator before it is checked against the width and the host bits, so
+ * 199.0.0.6/8 is read whole. The _n entries read exactly [text, text + length),
  * never text[length], and a NUL inside that range is a byte no form holds
  * (text may be null when length is 0). Texts are never changed. Address
  * buffers and lengths must not be null; a name buffer may be, when its size
@@ -66,9 +80,11 @@
 #endif
 
 #define ADDRTEXT_VERSION_MAJOR 1
-#define ADDRTEXT_VERSION_MINOR 2
+#define ADDRTEXT_VERSION_MINOR 3
 #define ADDRTEXT_VERSION_PATCH 0
 #define ADDRTEXT_REVERSE_NAME_SIZE 73 /* the longest name, 72 bytes, and its NUL */
+#define ADDRTEXT_ADDRESS_TEXT_SIZE 46 /* the longest text, 45 bytes, and its NUL */
+#define ADDRTEXT_PREFIX_TEXT_SIZE 50  /* and "/128" */
 
 /* The family codes are the platform's own; nothing depends on the numbers. */
 #if defined(_WIN32)
@@ -114,6 +130,9 @@ namespace addrtext {
 struct AddressBuffer {
     unsigned char bytes[16];
 };
+/* Its size is part of the interface: the declaration fails where it differs
+ * (a check that C99 and every C++ take). */
+typedef char addrtext_buffer_is_16_bytes[sizeof(struct AddressBuffer) == 16 ? 1 : -1];
 
 #ifdef __cplusplus
 }  // namespace addrtext
@@ -186,6 +205,22 @@ int addrtext_parse_reverse_zone(const char* name, ADDRTEXT_BUFFER* buffer, unsig
 int addrtext_parse_reverse_zone_n(const char* name, size_t name_length, ADDRTEXT_BUFFER* buffer,
                                   unsigned* length);
 
+/* Writes the address as RFC 5952 text (see above), ended by a NUL, and
+ * returns its length without the NUL. A buffer of ADDRTEXT_ADDRESS_TEXT_SIZE
+ * bytes holds any text. When size is at most the length, nothing is written
+ * and the length is still returned. For another family: 0, with errno set
+ * to EAFNOSUPPORT.
+ *   20 01 0d b8 00 (...) 00 01  2001:db8::1
+ *   00 (...) 00 ff ff c0 00 02 01  ::ffff:192.0.2.1 */
+size_t addrtext_format_address(int family, const ADDRTEXT_BUFFER* address, char* text, size_t size);
+
+/* ADDRESS/LENGTH for a prefix, the address as above, as the writer above
+ * does. 0 with errno set to EINVAL for a length past the family's width or
+ * an address bit set past it; EAFNOSUPPORT as above.
+ *   20 01 0d b8 00 (...) 00, 32  2001:db8::/32 */
+size_t addrtext_format_prefix(int family, const ADDRTEXT_BUFFER* prefix, unsigned length, char* text,
+                              size_t size);
+
 #ifdef __cplusplus
 }  // extern "C"
 
@@ -205,6 +240,9 @@ std::size_t reverse_zone(int family, const AddressBuffer& prefix, unsigned lengt
                          char* name, std::size_t size);
 int parse_reverse_zone(const char* name, AddressBuffer& buffer, unsigned& length);
 int parse_reverse_zone_n(const char* name, std::size_t name_length, AddressBuffer& buffer, unsigned& length);
+std::size_t format_address(int family, const AddressBuffer& address, char* text, std::size_t size);
+std::size_t format_prefix(int family, const AddressBuffer& prefix, unsigned length, char* text,
+                          std::size_t size);
 
 #ifdef ADDRTEXT_STRING_VIEW
 inline int parse_address(int family, std::string_view text, AddressBuffer& buffer) {
