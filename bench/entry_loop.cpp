@@ -99,12 +99,32 @@ const Entry kEntries[] = {
      }},
 };
 
-// The formatters, on one address or prefix each.
+// The formatters, on one address or prefix each; the text writers on each
+// address of the bench's kinds of text in turn (as parsed into these).
 char name[ADDRTEXT_REVERSE_NAME_SIZE];
+char text[ADDRTEXT_PREFIX_TEXT_SIZE];
+addrtext::AddressBuffer ipv6_addresses[16];
+addrtext::AddressBuffer ipv4_addresses[16];
+std::size_t ipv6_count = 0;
+std::size_t ipv4_count = 0;
+std::size_t turn = 0;
+addrtext::AddressBuffer prefix48;
 const struct {
     const char* name;
     long (*call)();
 } kFormatters[] = {
+    {"format_address/ipv6",
+     [] {
+         turn = turn + 1 == ipv6_count ? 0 : turn + 1;
+         return static_cast<long>(addrtext_format_address(AF_INET6, &ipv6_addresses[turn], text, sizeof text));
+     }},
+    {"format_address/ipv4",
+     [] {
+         turn = turn + 1 == ipv4_count ? 0 : turn + 1;
+         return static_cast<long>(addrtext_format_address(AF_INET, &ipv4_addresses[turn], text, sizeof text));
+     }},
+    {"format_prefix/ipv6-48",
+     [] { return static_cast<long>(addrtext_format_prefix(AF_INET6, &prefix48, 48, text, sizeof text)); }},
     {"reverse_name/ipv6",
      [] { return static_cast<long>(addrtext_reverse_name(AF_INET6, &address, name, sizeof name)); }},
     {"reverse_name/ipv4",
@@ -160,14 +180,24 @@ int main(int argc, char** argv) {
     }
     const std::string wanted = argv[1];
     const long calls = std::atol(argv[2]);
+    for (const Kind& kind : kAddresses) {
+        for (const char* address_text : kind.texts) {
+            if (address_text != nullptr) {
+                const bool ipv6 = std::strchr(address_text, ':') != nullptr;
+                addrtext_parse_address(ipv6 ? AF_INET6 : AF_INET, address_text,
+                                       ipv6 ? &ipv6_addresses[ipv6_count++] : &ipv4_addresses[ipv4_count++]);
+            }
+        }
+    }
     addrtext_parse_address(AF_INET6, "2001:db8:85a3:8d3:1319:8a2e:370:7348", &address);
+    addrtext_parse_address(AF_INET6, "2001:db8:85a3::", &prefix48);
     long sum = 0;
     for (const auto& formatter : kFormatters) {
         if (wanted == formatter.name) {
             for (long i = 0; i < calls; ++i) {
-                sum += formatter.call();
+                sum += formatter.call() != 0;
             }
-            return sum == calls * formatter.call() ? 0 : 1;
+            return sum == calls ? 0 : 1;
         }
     }
     const std::size_t slash = wanted.find('/');

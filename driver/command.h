@@ -1,5 +1,5 @@
-// The commands' loops, apart from their entry routines so that tests and
-// fuzzers can run them on arguments, bytes and streams of their own.
+// Each command's run, which its entry routine calls, and which tests and
+// fuzzers call on arguments, bytes and streams of their own.
 #ifndef REVPTR_COMMAND_H
 #define REVPTR_COMMAND_H
 
@@ -38,11 +38,10 @@ enum class ReadOutcome { kConverted, kRefused, kUnreadable, kOutputFailed };
 // revfile on the bytes of one source, as for a file of that name.
 ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::FILE* err);
 
-// Readies the standard streams: on Windows both binary, so that lines end
-// in a line feed alone there too; standard output unbuffered, so that each
-// block above goes out in one write, uncopied. Called first by each entry
-// routine.
-void prepare_output_streams();
+// revaddr: as revzone, for reverse names and zone names, each giving the
+// address's or the prefix's RFC 5952 text, one line each; its refusals are
+// "revaddr: ARGUMENT: REASON".
+int run_names(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
 }  // namespace revptr
 

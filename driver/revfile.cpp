@@ -1,17 +1,460 @@
 // revfile: prints the reverse-mapping (PTR) name of the address that starts
 // each line of each file (standard input for "-" or none), followed by the
-// rest of its line.
+// rest of its line. Statuses: 0 when every field converted, 1 when a line
+// was refused, 2 when a file could not be read or standard output failed.
 //
-// Blank lines and comments are skipped; a line whose field is not an
-// address is named on standard error, and the run goes on. The status is 0
-// when every field converted, 1 when a line was refused, 2 when a file could
-// not be read or standard output failed.
+// A line is the bytes up to a line feed or the end of its file; one carriage
+// return right before the line feed belongs to the line's end. Blanks are
+// space and tab. A line that is empty, holds only blanks, or whose first
+// non-blank byte is "#" is skipped. In any other, the field runs from the
+// first non-blank byte to the next blank or the line's end, and the rest is
+// everything after the field: an address gives its name, then the rest,
+// then a line feed; anything else gives one line on standard error.
+//
+// The bytes come in reads of a fixed block into one buffer. The lines whole
+// in it are converted where they lie, and what is left, the start of a line,
+// moves to the front before the next read. A line longer than the buffer
+// goes through in pieces: its field must lie in the first block (an address
+// is at most 45 bytes), and its rest is passed on as it comes.
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
-#include <cstdio>
-
+#include "addrtext.h"
 #include "command.h"
+#include "loop.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+// The common line's work goes into the loop over lines; the rare lines'
+// work stays apart, with its stack.
+#if defined(__GNUC__) || defined(__clang__)
+#define REVPTR_HOT inline __attribute__((always_inline))
+#define REVPTR_COLD __attribute__((noinline, cold))
+#else
+#define REVPTR_HOT inline
+#define REVPTR_COLD
+#endif
+
+namespace revptr {
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+// After the bytes read: the line feed that stops every scan, then the rest
+// of the word in which the scan may find it.
+constexpr std::size_t kSlack = 8;
+// How much of a refused field its message shows.
+constexpr std::size_t kShownField = 64;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The first byte from p on below 0x21: a blank, a line end or another
+// control byte. Reads whole words of 8 bytes, so one such byte must come at
+// most 8 bytes before the end of what may be read. In each word, the lowest
+// byte below 0x21 is the lowest whose flag is set (a borrow reaches only
+// the bytes above it).
+char* first_low_byte(char* p) {
+    for (;; p += 8) {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) {
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        }
+        const std::uint64_t low = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+        if (low != 0) {
+#if defined(__GNUC__) || defined(__clang__)
+            return p + __builtin_ctzll(low) / 8;
+#else
+            int byte = 0;
+            while ((low >> (8 * byte) & 0x80) == 0) {
+                ++byte;
+            }
+            return p + byte;
+#endif
+        }
+    }
+}
+
+// What a line's place in the buffer is at the end of a read: its start
+// (kLineStart), or inside the rest of a long line whose name is written
+// (kRest) or which is refused or skipped (kSkip).
+enum class Mode { kLineStart, kRest, kSkip };
+
+// One file's run: where its lines go, its name and line number for the
+// messages, and whether a line was refused.
+class FileLines {
+public:
+    FileLines(Lines& lines, std::FILE* err, const char* name) : lines_(lines), err_(err), name_(name) {}
+
+    ReadOutcome run(ByteSource source, char* buffer);
+
+private:
+    char* convert_whole_lines(char* p, const char* end);
+    REVPTR_COLD void convert_line(const char* p, const char* end);
+    void convert(const char* field, const char* field_end, const char* end);
+    void convert_field(const char* field, char* field_end, const char* end);
+    void write_name(int family, const char* rest, const char* end);
+    REVPTR_COLD void write_long_line(int family, const char* rest, std::size_t length);
+    REVPTR_COLD bool start_long_line(const char* field, const char* field_end);
+    REVPTR_COLD void refuse(const char* field, std::size_t length);
+
+    Lines& lines_;
+    std::FILE* err_;
+    const char* name_;
+    unsigned long long line_ = 1;
+    bool refused_ = false;
+    addrtext::AddressBuffer address_;
+};
+
+// Converts the whole lines from p on, and returns where the first line
+// without its line feed before end starts (end itself when there is none).
+// *end is a line feed. The common lines go the short way: a field that
+// starts the line and ends at the first byte below 0x21, a blank or the
+// line's end; any other line is found whole, then read as the rules say.
+char* FileLines::convert_whole_lines(char* p, const char* end) {
+    for (;;) {
+        char* const stop = first_low_byte(p);
+        if (stop != p && *p != '#') {
+            if (*stop == '\n') {
+                if (stop == end) {
+                    return p;
+                }
+                convert_field(p, stop, stop);
+                ++line_;
+                p = stop + 1;
+                continue;
+            }
+            if (is_blank(*stop)) {
+                char* const feed =
+                    static_cast<char*>(std::memchr(stop, '\n', static_cast<std::size_t>(end - stop) + 1));
+                if (feed == end) {
+                    return p;
+                }
+                convert_field(p, stop, feed[-1] == '\r' ? feed - 1 : feed);
+                ++line_;
+                p = feed + 1;
+                continue;
+            }
+            if (*stop == '\r' && stop[1] == '\n') {
+                if (stop + 1 == end) {
+                    return p;
+                }
+                convert_field(p, stop, stop);
+                ++line_;
+                p = stop + 2;
+                continue;
+            }
+        }
+        // Blanks first, a comment, an empty line, a control byte in the field.
+        char* const feed = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p) + 1));
+        if (feed == end) {
+            return p;
+        }
+        convert_line(p, feed != p && feed[-1] == '\r' ? feed - 1 : feed);
+        ++line_;
+        p = feed + 1;
+    }
+}
+
+// One whole line, without its line end.
+REVPTR_COLD void FileLines::convert_line(const char* p, const char* end) {
+    while (p != end && is_blank(*p)) {
+        ++p;
+    }
+    if (p == end || *p == '#') {
+        return;
+    }
+    const char* field_end = p;
+    while (field_end != end && !is_blank(*field_end)) {
+        ++field_end;
+    }
+    convert(p, field_end, end);
+}
+
+// The field [field, field_end), then the rest of its line up to end.
+void FileLines::convert(const char* field, const char* field_end, const char* end) {
+    const int family = addrtext::parse_any_n(field, static_cast<std::size_t>(field_end - field), address_);
+    if (family == 0) {
+        refuse(field, static_cast<std::size_t>(field_end - field));
+        return;
+    }
+    write_name(family, field_end, end);
+}
+
+// The same for a field with no byte below 0x21, which is read as a
+// terminated text: its end is the buffer's own, and holds a NUL for the
+// parse. (The terminated entry is the cheaper one.)
+REVPTR_HOT void FileLines::convert_field(const char* field, char* field_end, const char* end) {
+    const char after = *field_end;
+    *field_end = '\0';
+    const int family = addrtext::parse_any(field, address_);
+    *field_end = after;
+    if (family == 0) {
+        refuse(field, static_cast<std::size_t>(field_end - field));
+        return;
+    }
+    write_name(family, field_end, end);
+}
+
+// The name of the address just parsed, then the rest [rest, end).
+REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* end) {
+    const auto length = static_cast<std::size_t>(end - rest);
+    if (length > kBlockSize - kLineRoom) {
+        write_long_line(family, rest, length);
+        return;
+    }
+    lines_.make_room(kLineRoom + length);
+    char* const line = lines_.next();
+    const std::size_t name = addrtext::reverse_name(family, address_, line, kLineRoom);
+    if (length != 0) {
+        std::memcpy(line + name, rest, length);
+    }
+    lines_.add(name + length);
+}
+
+// A line longer than a block starts a write of its own.
+void FileLines::write_long_line(int family, const char* rest, std::size_t length) {
+    char name[kLineRoom];
+    lines_.hand_over();
+    lines_.append(name, addrtext::reverse_name(family, address_, name, sizeof name));
+    lines_.append(rest, length);
+    lines_.end_line();
+}
+
+// The start of a line longer than the buffer, its field whole in it: writes
+// the name and returns true, or says why not and returns false.
+bool FileLines::start_long_line(const char* field, const char* field_end) {
+    const int family = addrtext::parse_any_n(field, static_cast<std::size_t>(field_end - field), address_);
+    if (family == 0) {
+        refuse(field, static_cast<std::size_t>(field_end - field));
+        return false;
+    }
+    char name[kLineRoom];
+    lines_.hand_over();
+    lines_.append(name, addrtext::reverse_name(family, address_, name, sizeof name));
+    return true;
+}
+
+// The names before a refused line are written before its message, so that
+// the two streams on one terminal keep the order of the lines.
+void FileLines::refuse(const char* field, std::size_t length) {
+    refused_ = true;
+    lines_.hand_over();
+    if (lines_.error() != 0) {
+        return;  // the run stops at the next read, saying why
+    }
+    Message message(err_);
+    message.put("revfile: ");
+    message.put_shown(name_);
+    message.put(":");
+    message.put_number(line_);
+    message.put(": ");
+    message.put_shown(field, length < kShownField ? length : kShownField);
+    if (length > kShownField) {
+        message.put("...");
+    }
+    message.put(": not an address\n");
+    message.end();
+}
+
+ReadOutcome FileLines::run(ByteSource source, char* buffer) {
+    std::size_t end = 0;
+    bool at_end = false;
+    Mode mode = Mode::kLineStart;
+    for (;;) {
+        // The scan's last word may read past the line feed: bytes set, if
+        // never read into.
+        buffer[end] = '\n';
+        std::memset(buffer + end + 1, 0, kSlack - 1);
+        char* p = buffer;
+        char* const last = buffer + end;
+        if (mode != Mode::kLineStart) {
+            char* const feed = static_cast<char*>(std::memchr(p, '\n', end));
+            if (feed != nullptr) {
+                if (mode == Mode::kRest) {
+                    lines_.append(
+                        p, static_cast<std::size_t>((feed != p && feed[-1] == '\r' ? feed - 1 : feed) - p));
+                    lines_.end_line();
+                }
+                ++line_;
+                p = feed + 1;
+                mode = Mode::kLineStart;
+            } else {
+                // A carriage return at the end waits for what follows it.
+                char* const kept =
+                    mode == Mode::kRest && !at_end && p != last && last[-1] == '\r' ? last - 1 : last;
+                if (mode == Mode::kRest) {
+                    lines_.append(p, static_cast<std::size_t>(kept - p));
+                    if (at_end) {
+                        lines_.end_line();
+                    }
+                }
+                p = kept;
+            }
+        }
+        if (mode == Mode::kLineStart) {
+            p = convert_whole_lines(p, last);
+            if (at_end) {
+                if (p != last) {
+                    convert_line(p, last);  // the last line, without a line feed
+                }
+                p = last;
+            } else if (p == buffer && last == buffer + kReadSize) {
+                // A line longer than the buffer: blanks before its field go,
+                // so that the field starts the buffer.
+                char* field = p;
+                while (field != last && is_blank(*field)) {
+                    ++field;
+                }
+                if (field != p) {
+                    p = field;
+                } else if (*field == '#') {
+                    mode = Mode::kSkip;
+                    p = last;
+                } else {
+                    char* field_end = field;
+                    while (field_end != last && !is_blank(*field_end)) {
+                        ++field_end;
+                    }
+                    if (field_end != last && start_long_line(field, field_end)) {
+                        mode = Mode::kRest;
+                        p = field_end;
+                    } else {
+                        if (field_end == last) {
+                            refuse(field, static_cast<std::size_t>(field_end - field));
+                        }
+                        mode = Mode::kSkip;
+                        p = last;
+                    }
+                }
+            }
+        }
+        if (at_end && p == last) {
+            lines_.hand_over();
+            return refused_ ? ReadOutcome::kRefused : ReadOutcome::kConverted;
+        }
+        // What is converted goes out before the next read, which may wait.
+        lines_.hand_over();
+        if (lines_.error() != 0) {
+            return ReadOutcome::kOutputFailed;
+        }
+        end = static_cast<std::size_t>(last - p);
+        std::memmove(buffer, p, end);
+        const long got = source.read(source.context, buffer + end, kReadSize - end);
+        if (got < 0) {
+            if (mode == Mode::kRest) {
+                lines_.end_line();
+                lines_.hand_over();
+            }
+            return ReadOutcome::kUnreadable;
+        }
+        at_end = got == 0;
+        end += static_cast<std::size_t>(got);
+    }
+}
+
+long read_descriptor(void* context, char* into, std::size_t size) {
+    const int fd = *static_cast<int*>(context);
+    for (;;) {
+#if defined(_WIN32)
+        const long got = _read(fd, into, static_cast<unsigned>(size));
+#else
+        const long got = static_cast<long>(read(fd, into, size));
+#endif
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+void say_unreadable(std::FILE* err, const char* name, int error) {
+    Message message(err);
+    message.put("revfile: ");
+    message.put_shown(name);
+    message.put(": ");
+    message.put(std::strerror(error));
+    message.put("\n");
+    message.end();
+}
+
+}  // namespace
+
+ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::FILE* err) {
+    char buffer[kReadSize + kSlack];
+    char block[kBlockSize];
+    Lines lines(block, out);
+    FileLines file(lines, err, name);
+    const ReadOutcome outcome = file.run(source, buffer);
+    const int read_error = errno;
+    if (lines.error() != 0) {
+        Message message(err);
+        message.put("revfile: standard output: ");
+        message.put(std::strerror(lines.error()));
+        message.put("\n");
+        message.end();
+        return ReadOutcome::kOutputFailed;
+    }
+    if (outcome == ReadOutcome::kUnreadable) {
+        say_unreadable(err, name, read_error);
+    }
+    return outcome;
+}
+
+int run_files(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+#if defined(_WIN32)
+    _setmode(0, _O_BINARY);
+#endif
+    const char* const standard_input[] = {"revfile", "-"};
+    if (argc < 2) {
+        argc = 2;
+        argv = standard_input;
+    }
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* const name = argv[i];
+        const bool is_input = std::strcmp(name, "-") == 0;
+#if defined(_WIN32)
+        int fd = is_input ? 0 : _open(name, _O_RDONLY | _O_BINARY);
+#else
+        int fd = is_input ? 0 : open(name, O_RDONLY);
+#endif
+        if (fd < 0) {
+            say_unreadable(err, name, errno);
+            status = 2;
+            continue;
+        }
+        const ReadOutcome outcome = run_lines(ByteSource{read_descriptor, &fd}, name, out, err);
+        if (!is_input) {
+#if defined(_WIN32)
+            _close(fd);
+#else
+            close(fd);
+#endif
+        }
+        if (outcome == ReadOutcome::kOutputFailed) {
+            return 2;
+        }
+        if (outcome == ReadOutcome::kUnreadable) {
+            status = 2;
+        } else if (outcome == ReadOutcome::kRefused && status == 0) {
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace revptr
+
+#ifndef REVPTR_NO_MAIN
 int main(int argc, char** argv) {
     revptr::prepare_output_streams();
     return revptr::run_files(argc, argv, stdout, stderr);
 }
+#endif

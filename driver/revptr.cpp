@@ -7,9 +7,30 @@
 
 #include <cstdio>
 
+#include "addrtext.h"
 #include "command.h"
+#include "loop.h"
 
+namespace revptr {
+
+int run(int argc, const char* const* argv, std::FILE* out) {
+    addrtext::AddressBuffer address;
+    const auto convert = [&address](const char* argument, Lines& lines) {
+        const int family = addrtext::parse_any(argument, address);
+        if (family == 0) {
+            return false;
+        }
+        lines.add(addrtext::reverse_name(family, address, lines.next(), kLineRoom));
+        return true;
+    };
+    return run_arguments(argc, argv, out, convert, [](const char*) {});
+}
+
+}  // namespace revptr
+
+#ifndef REVPTR_NO_MAIN
 int main(int argc, char** argv) {
     revptr::prepare_output_streams();
     return revptr::run(argc, argv, stdout);
 }
+#endif

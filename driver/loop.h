@@ -1,7 +1,8 @@
-// What every command writes with: the block of whole lines that goes to
-// standard output, and the one-line message that goes to standard error.
-#ifndef REVPTR_OUTPUT_H
-#define REVPTR_OUTPUT_H
+// What the commands share: the block of whole lines that goes to standard
+// output, the argument loop of revptr, revzone and revaddr, and the
+// one-line message that goes to standard error.
+#ifndef REVPTR_LOOP_H
+#define REVPTR_LOOP_H
 
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,18 @@
 #include <cstring>
 
 #include "addrtext.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+// The loop goes into each command's own frame, beside what it converts with.
+#if defined(__GNUC__) || defined(__clang__)
+#define REVPTR_IN_CALLER inline __attribute__((always_inline))
+#else
+#define REVPTR_IN_CALLER inline
+#endif
 
 namespace revptr {
 
@@ -153,6 +166,57 @@ private:
     std::size_t used_ = 0;
     char text_[512];
 };
+
+// The one argument loop. convert(argument, lines) adds the argument's lines
+// (making room before each after the first) and returns true, or returns
+// false, having added none, for an argument it refuses; then the lines
+// before it are handed over, refuse(argument) is called, and the run ends.
+template <class Convert, class Refuse>
+REVPTR_IN_CALLER int run_arguments(int argc, const char* const* argv, std::FILE* out, Convert convert,
+                                   Refuse refuse) {
+    char block[kBlockSize];
+    Lines lines(block, out);
+    // Counting from argc also holds when it is 0.
+    for (int i = 1; i < argc; ++i) {
+        lines.make_room();
+        if (!convert(argv[i], lines)) {
+            lines.hand_over();
+            refuse(argv[i]);
+            return 1;
+        }
+    }
+    lines.hand_over();
+    // The indicator's value is only "non-zero"; a value such as 256 would
+    // read as success once the exit status is cut to 8 bits.
+    return std::ferror(out) != 0 ? 1 : 0;
+}
+
+// One line on err for an argument that a command refuses:
+// "COMMAND: ARGUMENT: REASON" and the detail, the argument shown.
+inline void say_refused(std::FILE* err, const char* command, const char* argument, const char* reason,
+                        const char* detail = "") {
+    Message message(err);
+    message.put(command);
+    message.put(": ");
+    message.put_shown(argument);
+    message.put(": ");
+    message.put(reason);
+    message.put(detail);
+    message.put("\n");
+    message.end();
+}
+
+// Readies the standard streams: on Windows both binary, so that lines end
+// in a line feed alone there too; standard output unbuffered, so that each
+// block of lines goes out in one write, uncopied. Called first by each
+// entry routine.
+inline void prepare_output_streams() {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
 
 }  // namespace revptr
 
