@@ -190,6 +190,17 @@ std::string write_ipv6_compressed(const Ipv6Bytes& bytes) {
     return text;
 }
 
+std::string write_rfc5952(const Ipv6Bytes& bytes) {
+    bool mapped = group_at(bytes, 5) == 0xFFFF;
+    for (int group = 0; group < 5; ++group) {
+        mapped = mapped && group_at(bytes, group) == 0;
+    }
+    if (mapped) {
+        return "::ffff:" + write_ipv4({bytes[12], bytes[13], bytes[14], bytes[15]});
+    }
+    return write_ipv6_compressed(bytes);
+}
+
 std::string write_ipv6_with_ipv4_tail(const Ipv6Bytes& bytes) {
     std::string text;
     for (int group = 0; group < 6; ++group) {

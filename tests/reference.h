@@ -32,6 +32,9 @@ std::string write_ipv4(const Ipv4Bytes& bytes);                 // 192.0.2.1
 std::string write_ipv6_full(const Ipv6Bytes& bytes);            // eight 4-digit groups
 std::string write_ipv6_compressed(const Ipv6Bytes& bytes);      // 2001:db8::1
 std::string write_ipv6_with_ipv4_tail(const Ipv6Bytes& bytes);  // ::ffff:192.0.2.1
+// RFC 5952's text: compressed as above, but an IPv4-mapped address
+// (::ffff:0:0/96) as "::ffff:" and its dotted quad.
+std::string write_rfc5952(const Ipv6Bytes& bytes);
 
 // The reverse-mapping line of an address, with its line feed, built label by
 // label: "1.0.0.0.(...).IP6.ARPA\n", "1.2.0.192.IN-ADDR.ARPA\n".
