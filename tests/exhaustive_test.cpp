@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +248,66 @@ TEST(Exhaustive, Ipv4) {
 
 TEST(Exhaustive, Prefixes) {
     check_every_text(kPrefix);
+}
+
+// format_address() on IPv4 addresses: the text must be the reference's and
+// read back as the address, and the address's name, read back, must give
+// the same text. The long run (REVPTR_EXHAUSTIVE_LENGTH of 11 or more) takes
+// every address, over the threads; a test run takes every 4,099th (which
+// meets every value of every octet) and every address that differs from
+// 192.0.2.1 in one octet.
+TEST(Exhaustive, Ipv4Text) {
+    const bool every = configured("REVPTR_EXHAUSTIVE_LENGTH", 9) >= 11;
+    const std::uint64_t step = every ? 1 : 4099;
+    const int threads = std::max(1, configured("REVPTR_EXHAUSTIVE_THREADS", 1));
+    std::atomic<long long> failures{0};
+    const auto check = [&failures](std::uint32_t value) {
+        AddressBuffer address{};
+        for (int i = 0; i < 4; ++i) {
+            address.bytes[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+        }
+        char text[ADDRTEXT_ADDRESS_TEXT_SIZE];
+        addrtext::format_address(AF_INET, address, text, sizeof text);
+        AddressBuffer back{};
+        char name[ADDRTEXT_REVERSE_NAME_SIZE];
+        char again[ADDRTEXT_ADDRESS_TEXT_SIZE];
+        addrtext::reverse_name(AF_INET, address, name, sizeof name);
+        AddressBuffer from_name{};
+        const bool good = addrtext::parse_any(text, back) == AF_INET &&
+                          std::memcmp(back.bytes, address.bytes, 4) == 0 &&
+                          addrtext::parse_reverse_name(name, from_name) == AF_INET &&
+                          addrtext::format_address(AF_INET, from_name, again, sizeof again) != 0 &&
+                          std::strcmp(again, text) == 0 &&
+                          text == reference::write_ipv4({address.bytes[0], address.bytes[1], address.bytes[2],
+                                                         address.bytes[3]});
+        if (!good && failures++ < 5) {
+            ADD_FAILURE() << "IPv4 text " << text;
+        }
+    };
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int slice; (slice = next++) < 256;) {
+            for (std::uint64_t low = static_cast<std::uint64_t>(slice) * step % (1u << 24); low < (1u << 24);
+                 low += step) {
+                check(static_cast<std::uint32_t>(slice) << 24 | static_cast<std::uint32_t>(low));
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    for (int octet = 0; octet < 4; ++octet) {
+        for (std::uint32_t value = 0; value < 256; ++value) {
+            const std::uint32_t base = 0xC0000201u & ~(0xFFu << (24 - 8 * octet));
+            check(base | value << (24 - 8 * octet));
+        }
+    }
+    EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace

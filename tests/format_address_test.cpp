@@ -56,9 +56,10 @@ reference::Ipv6Bytes six_of(const AddressBuffer& address) {
 // The address's text must be the reference's, and read back as the address.
 void expect_canonical(int family, const AddressBuffer& address) {
     const std::string text = formatted(family, address);
-    const std::string expected = family == AF_INET6 ? reference::write_rfc5952(six_of(address))
-                                                    : reference::write_ipv4({address.bytes[0], address.bytes[1],
-                                                                             address.bytes[2], address.bytes[3]});
+    const std::string expected =
+        family == AF_INET6
+            ? reference::write_rfc5952(six_of(address))
+            : reference::write_ipv4({address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]});
     ASSERT_EQ(text, expected);
     AddressBuffer back;
     std::memset(back.bytes, 0, sizeof back.bytes);
@@ -72,7 +73,8 @@ const struct {
     const char* address;
     const char* text;
 } kCanonical[] = {
-    {"4.1 leading zeros go", "2001:0db8:aaaa:bbbb:cccc:dddd:eeee:0001", "2001:db8:aaaa:bbbb:cccc:dddd:eeee:1"},
+    {"4.1 leading zeros go", "2001:0db8:aaaa:bbbb:cccc:dddd:eeee:0001",
+     "2001:db8:aaaa:bbbb:cccc:dddd:eeee:1"},
     {"4.2.1 the longest run is shortened", "2001:db8:0:0:0:0:2:1", "2001:db8::2:1"},
     {"4.2.2 a lone zero group is 0", "2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1"},
     {"4.2.3 the longer of two runs", "2001:0:0:1:0:0:0:1", "2001:0:0:1::1"},
@@ -142,8 +144,8 @@ TEST(FormatAddress, RandomAddressesAgainstTheReference) {
 }
 
 TEST(FormatAddress, TooSmallABufferIsLeftAloneAndTheLengthStillReturned) {
-    for (const char* text : {"2001:db8::1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "::ffff:192.0.2.1", "::",
-                             "192.0.2.1", "0.0.0.0"}) {
+    for (const char* text : {"2001:db8::1", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "::ffff:192.0.2.1",
+                             "::", "192.0.2.1", "0.0.0.0"}) {
         const AddressBuffer address = address_of(text);
         const int family = std::strchr(text, ':') != nullptr ? AF_INET6 : AF_INET;
         const std::size_t length = std::strlen(text);
@@ -177,7 +179,8 @@ TEST(FormatAddress, OtherFamiliesSetErrnoAndWriteNothing) {
 std::string prefix_text(int family, const AddressBuffer& prefix, unsigned length) {
     char text[ADDRTEXT_PREFIX_TEXT_SIZE + 8];
     std::memset(text, kMarker, sizeof text);
-    const std::size_t written = addrtext::format_prefix(family, prefix, length, text, ADDRTEXT_PREFIX_TEXT_SIZE);
+    const std::size_t written =
+        addrtext::format_prefix(family, prefix, length, text, ADDRTEXT_PREFIX_TEXT_SIZE);
     if (written == 0) {
         return "";
     }
@@ -191,10 +194,14 @@ TEST(FormatPrefix, WritesTheAddressAndTheLength) {
         const char* prefix;
         const char* text;
     } kRows[] = {
-        {"2001:db8::/32", "2001:db8::/32"},       {"::/0", "::/0"},
-        {"0.0.0.0/0", "0.0.0.0/0"},               {"192.0.2.0/24", "192.0.2.0/24"},
-        {"::1/128", "::1/128"},                   {"255.255.255.255/32", "255.255.255.255/32"},
-        {"::ffff:0.0.0.0/96", "::ffff:0.0.0.0/96"}, {"2001:0DB8:0:0:0:0:0:0/29", "2001:db8::/29"},
+        {"2001:db8::/32", "2001:db8::/32"},
+        {"::/0", "::/0"},
+        {"0.0.0.0/0", "0.0.0.0/0"},
+        {"192.0.2.0/24", "192.0.2.0/24"},
+        {"::1/128", "::1/128"},
+        {"255.255.255.255/32", "255.255.255.255/32"},
+        {"::ffff:0.0.0.0/96", "::ffff:0.0.0.0/96"},
+        {"2001:0DB8:0:0:0:0:0:0/29", "2001:db8::/29"},
     };
     for (const auto& row : kRows) {
         AddressBuffer prefix;
@@ -278,8 +285,8 @@ TEST(FormatAddress, ReverseNamesReadBackAsTheAddressText) {
 TEST(FormatPrefix, ZoneNamesReadBackAsTheirPrefix) {
     // Every zone of every length of a few prefixes: its name read back gives
     // a prefix whose text reads as that prefix, and whose one zone is the name.
-    for (const char* text : {"2001:db8:85a3:8d3:1319:8a2e:370:7348", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
-                             "192.0.2.129", "255.255.255.255"}) {
+    for (const char* text : {"2001:db8:85a3:8d3:1319:8a2e:370:7348",
+                             "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "192.0.2.129", "255.255.255.255"}) {
         const AddressBuffer address = address_of(text);
         const int family = std::strchr(text, ':') != nullptr ? AF_INET6 : AF_INET;
         const unsigned width = family == AF_INET6 ? 128 : 32;
@@ -288,7 +295,8 @@ TEST(FormatPrefix, ZoneNamesReadBackAsTheirPrefix) {
             AddressBuffer prefix{};
             for (unsigned bit = 0; bit < length; ++bit) {
                 if ((address.bytes[bit / 8] & (0x80 >> (bit % 8))) != 0) {
-                    prefix.bytes[bit / 8] = static_cast<unsigned char>(prefix.bytes[bit / 8] | 0x80 >> (bit % 8));
+                    prefix.bytes[bit / 8] =
+                        static_cast<unsigned char>(prefix.bytes[bit / 8] | 0x80 >> (bit % 8));
                 }
             }
             char zone[ADDRTEXT_REVERSE_NAME_SIZE];
