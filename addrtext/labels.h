@@ -15,12 +15,16 @@
 #include "parsers.h"
 
 namespace addrtext {
+// Internal to each file that takes it in: a table of internal linkage is
+// reached directly, where a shared one would be reached through the global
+// offset table of the position-independent library, an extra load a label.
+namespace {
 
 static_assert(UCHAR_MAX == 255, "the tables below have one entry per byte value");
 
 // "F.F.(...).IP6.ARPA" without its NUL, and "255.255.255.255.IN-ADDR.ARPA".
-inline constexpr std::size_t kIpv6NameLength = 72;
-inline constexpr std::size_t kIpv4NameMaxLength = 28;
+constexpr std::size_t kIpv6NameLength = 72;
+constexpr std::size_t kIpv4NameMaxLength = 28;
 static_assert(ADDRTEXT_REVERSE_NAME_SIZE == kIpv6NameLength + 1, "the longest name and its NUL");
 
 // Each name is put together from small per-byte texts made at compile time,
@@ -68,11 +72,11 @@ constexpr DecimalLabels make_decimal_labels() {
     return labels;
 }
 
-inline constexpr LabelPairs kLabelPairs = make_label_pairs();
-inline constexpr DecimalLabels kDecimalLabels = make_decimal_labels();
+constexpr LabelPairs kLabelPairs = make_label_pairs();
+constexpr DecimalLabels kDecimalLabels = make_decimal_labels();
 // Each with its NUL, which ends the name.
-inline constexpr char kIpv6Suffix[] = "IP6.ARPA";
-inline constexpr char kIpv4Suffix[] = "IN-ADDR.ARPA";
+constexpr char kIpv6Suffix[] = "IP6.ARPA";
+constexpr char kIpv4Suffix[] = "IN-ADDR.ARPA";
 
 // The 16 label pairs, byte 15 first, as 16 copies in a row: written out by
 // the fold rather than left to the optimiser's choice of unrolling a loop.
@@ -159,7 +163,7 @@ constexpr Uppercase make_uppercase() {
     return table;
 }
 
-inline constexpr Uppercase kUppercase = make_uppercase();
+constexpr Uppercase kUppercase = make_uppercase();
 
 // Reads the suffix (given in uppercase) in either case at p, then at most
 // one root dot, and the end of the text.
@@ -224,6 +228,7 @@ ADDRTEXT_INLINE bool read_either_label(View view, const char*& p, unsigned char&
     return true;
 }
 
+}  // namespace
 }  // namespace addrtext
 
 #endif
