@@ -30,7 +30,8 @@ string(CONCAT CPACK_DEBIAN_COMMAND_DESCRIPTION
   "revzone names the reverse zones that cover a prefix exactly, such as\n"
   "the four /32 zones of 2001:db8::/30, for writing zone files.\n"
   "revfile converts files of addresses line by line, keeping the rest of\n"
-  "each line and naming every line that is not an address.")
+  "each line and naming every line that is not an address; revaddr turns\n"
+  "reverse names and zone names back into addresses and prefixes.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libaddrtext-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -39,7 +40,7 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "addrtext turns the text form of an IPv4 or IPv6 address into its bytes\n"
   "in network order, strictly, without allocation and without state, and\n"
   "writes and reads reverse-mapping names and the reverse zones of\n"
-  "prefixes. This package holds its C and C++ header, the static\n"
+  "prefixes, and writes addresses back as RFC 5952 text. This package holds its C and C++ header, the static\n"
   "library, a CMake package (addrtext::addrtext) and a pkg-config file.")
 # What a program built against the archive links with.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libc6-dev | libc-dev")

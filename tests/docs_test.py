@@ -2,7 +2,7 @@
 """Runs every console example of the README, the guides and the man pages,
 and compares what it prints with what the page shows.
 
-    docs_test.py --binary PATH --revzone PATH --revfile PATH README.md docs/*.md docs/*.1 [-- WRAPPER ARGS...]
+    docs_test.py --binary PATH --revzone PATH --revfile PATH --revaddr PATH README.md docs/*.md docs/*.1 [-- WRAPPER ARGS...]
 
 An example is a line that starts with "$ " in a ```console block (Markdown)
 or between .EX and .EE (man page), with the lines that start with "> "
@@ -10,7 +10,7 @@ right after it, which continue it as a shell's second prompt does; the
 lines after those, up to the next command or the block's end, are its
 output, standard error included. The
 commands of one page run in order, by sh, in one scratch folder, with
-`revptr`, `revzone` and `revfile` on the PATH standing for the build under test
+`revptr`, `revzone`, `revfile` and `revaddr` on the PATH standing for the build under test
 (through the wrapper, an emulator, when one is given). Each command must end
 with status 0: an example that shows a failure shows its status with `echo`.
 
@@ -184,13 +184,15 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--revzone", required=True)
     parser.add_argument("--revfile", required=True)
+    parser.add_argument("--revaddr", required=True)
     parser.add_argument("pages", nargs="+")
     options = parser.parse_args(argv)
 
     failures = 0
     count = 0
     with tempfile.TemporaryDirectory() as bin_dir:
-        for name, binary in (("revptr", options.binary), ("revzone", options.revzone), ("revfile", options.revfile)):
+        for name, binary in (("revptr", options.binary), ("revzone", options.revzone), ("revfile", options.revfile),
+                             ("revaddr", options.revaddr)):
             with open(os.path.join(bin_dir, name), "w") as script:
                 command = " ".join(shlex.quote(word) for word in wrapper + [os.path.abspath(binary)])
                 script.write('#!/bin/sh\nexec %s "$@"\n' % command)

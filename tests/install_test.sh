@@ -8,8 +8,8 @@ work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/revptr bin/revzone bin/revfile share/man/man1/revptr.1.gz share/man/man1/revzone.1.gz \
-    share/man/man1/revfile.1.gz share/man/man3/addrtext.3.gz \
+for file in bin/revptr bin/revzone bin/revfile bin/revaddr share/man/man1/revptr.1.gz \
+    share/man/man1/revzone.1.gz share/man/man1/revfile.1.gz share/man/man1/revaddr.1.gz share/man/man3/addrtext.3.gz \
     include/addrtext.h; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
@@ -31,6 +31,8 @@ actual=$("$prefix/bin/revptr" 192.0.2.1)
 [ "$actual" = "$expected" ] || { echo "installed revptr wrote: $actual"; exit 1; }
 actual=$(printf '192.0.2.1 host\n' | "$prefix/bin/revfile")
 [ "$actual" = "1.2.0.192.IN-ADDR.ARPA host" ] || { echo "installed revfile wrote: $actual"; exit 1; }
+actual=$("$prefix/bin/revaddr" 2.0.192.IN-ADDR.ARPA)
+[ "$actual" = 192.0.2.0/24 ] || { echo "installed revaddr wrote: $actual"; exit 1; }
 actual=$("$prefix/bin/revzone" 192.0.2.0/24)
 [ "$actual" = 2.0.192.IN-ADDR.ARPA ] || { echo "installed revzone wrote: $actual"; exit 1; }
 
