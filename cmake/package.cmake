@@ -40,8 +40,9 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "addrtext turns the text form of an IPv4 or IPv6 address into its bytes\n"
   "in network order, strictly, without allocation and without state, and\n"
   "writes and reads reverse-mapping names and the reverse zones of\n"
-  "prefixes, and writes addresses back as RFC 5952 text. This package holds its C and C++ header, the static\n"
-  "library, a CMake package (addrtext::addrtext) and a pkg-config file.")
+  "prefixes, and writes addresses back as RFC 5952 text. This package\n"
+  "holds its C and C++ header, the static library, a CMake package\n"
+  "(addrtext::addrtext) and a pkg-config file.")
 # What a program built against the archive links with.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libc6-dev | libc-dev")
 
