@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""How much stack revptr and revzone need, against a do-nothing program's need.
+"""How much stack revptr, revzone and revaddr need, against a do-nothing program's need.
 
     stack_test.py --binary REVPTR --revzone REVZONE --floor DO_NOTHING [unittest options]
     stack_test.py --binary REVPTR --revzone REVZONE --floor DO_NOTHING --report
@@ -22,6 +22,7 @@ import unittest
 
 BINARY = ""
 REVZONE = ""
+REVADDR = ""
 FLOOR = ""
 MARGIN_KIB = 16
 ADDR_NO_RANDOMIZE = 0x0040000
@@ -82,6 +83,16 @@ ZONE_SETS = {
 }
 
 
+# revaddr's: the longest names, and a refused one as long as revzone's.
+NAME_MAPPED = LINE_MAPPED[:-1].decode()
+NAME_SETS = {
+    "two names": ([LINE_2001_DB8_1[:-1].decode(), "2.0.192.IN-ADDR.ARPA"], b"2001:db8::1\n192.0.2.0/24\n", 0),
+    "2,000 names": ([NAME_MAPPED] * 2000, b"::ffff:255.255.255.255\n" * 2000, 0),
+    "a long refused name": ([b"\x01" * 20000],
+                            b"revaddr: " + b"\\x01" * 20000 + b": no IP6.ARPA or IN-ADDR.ARPA suffix\n", 1),
+}
+
+
 def measure(args, expected, binary=None, status=0):
     return least_stack_kib(binary or BINARY, args, expected, status), least_stack_kib(FLOOR, args, b"")
 
@@ -111,16 +122,27 @@ class Stack(unittest.TestCase):
                 print("%s: revzone needs %d KiB, the do-nothing program %d KiB" % (name, ours, floor))
                 self.assertLessEqual(ours - floor, MARGIN_KIB)
 
+    def test_revaddr_at_most_16_kib_beyond_the_floor(self):
+        if not REVADDR:
+            self.skipTest("no --revaddr given")
+        self.assertEqual(run(REVADDR, NAME_SETS["two names"][0], 32), (0, NAME_SETS["two names"][1]))
+        for name, (args, expected, status) in NAME_SETS.items():
+            with self.subTest(name):
+                ours, floor = measure(args, expected, REVADDR, status)
+                print("%s: revaddr needs %d KiB, the do-nothing program %d KiB" % (name, ours, floor))
+                self.assertLessEqual(ours - floor, MARGIN_KIB)
+
 
 def main():
-    global BINARY, REVZONE, FLOOR
+    global BINARY, REVZONE, REVADDR, FLOOR
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--revzone", required=True)
+    parser.add_argument("--revaddr")
     parser.add_argument("--floor", required=True)
     parser.add_argument("--report", action="store_true", help="print the limits and stop")
     options, rest = parser.parse_known_args()
-    BINARY, REVZONE, FLOOR = options.binary, options.revzone, options.floor
+    BINARY, REVZONE, REVADDR, FLOOR = options.binary, options.revzone, options.revaddr or "", options.floor
     if options.report:
         for name, (args, expected) in ARGUMENT_SETS.items():
             ours, floor = measure(args, expected)
