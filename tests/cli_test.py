@@ -808,7 +808,7 @@ class Names(OutputTest):
         # Every address's name gives its RFC 5952 text, and that text
         # revptr's same name; every zone that revzone prints gives a prefix
         # whose zones are that zone, but a full-length zone, which is a name.
-        addresses = mixed_addresses(fitting(["::ffff:255.255.255.255"], 3000), 27)
+        addresses = mixed_addresses(fitting(["0." * 32 + "IP6.ARPA"], 3000), 27)  # the names must fit too
         names = run(addresses)[1].decode().split()
         status, texts, _ = run_revaddr(names)
         self.assertEqual(status, 0)

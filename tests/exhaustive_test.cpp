@@ -260,7 +260,7 @@ TEST(Exhaustive, Ipv4Text) {
     const bool every = configured("REVPTR_EXHAUSTIVE_LENGTH", 9) >= 11;
     const std::uint64_t step = every ? 1 : 4099;
     const int threads = std::max(1, configured("REVPTR_EXHAUSTIVE_THREADS", 1));
-    std::atomic<long long> failures{0};
+    std::atomic<int> failures{0};  // of a size every target has lock-free
     const auto check = [&failures](std::uint32_t value) {
         AddressBuffer address{};
         for (int i = 0; i < 4; ++i) {
