@@ -319,43 +319,52 @@ TEST(ReverseZone, ErrorsSetErrnoAndWriteNothing) {
 
 TEST(ParseReverseZone, EveryLabelCountBothWays) {
     // A prefix of each length on a label boundary, from addresses with
-    // every nibble set: its zone's name reads back as the same prefix.
-    AddressBuffer six{};
-    ASSERT_EQ(addrtext::parse_address(AF_INET6, "2001:db8:85a3:8d3:1319:8a2e:370:7348", six), 1);
-    AddressBuffer four{};
-    ASSERT_EQ(addrtext::parse_address(AF_INET, "192.0.2.170", four), 1);
-    for (int family : {AF_INET6, AF_INET}) {
-        const unsigned width = family == AF_INET6 ? 128 : 32;
-        const unsigned label = family == AF_INET6 ? 4 : 8;
-        for (unsigned length = 0; length <= width; length += label) {
-            const AddressBuffer& address = family == AF_INET6 ? six : four;
-            char name[ADDRTEXT_REVERSE_NAME_SIZE];
-            ASSERT_EQ(addrtext::reverse_zone_count(family, length), 1u);
-            const std::size_t size = addrtext::reverse_zone(family, address, length, 0, name, sizeof name);
-            SCOPED_TRACE(name);
-            const AddressBuffer expected = first_bits(address, length);
-            std::string lower(name);
-            for (char& c : lower) {
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    // every nibble set, and with every label at its highest value: its
+    // zone's name reads back as the same prefix, and a buffer's bytes past
+    // the family's are left as they were.
+    for (const char* address_text :
+         {"2001:db8:85a3:8d3:1319:8a2e:370:7348", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "192.0.2.170",
+          "255.255.255.255"}) {
+        const int family = std::strchr(address_text, ':') != nullptr ? AF_INET6 : AF_INET;
+        AddressBuffer address{};
+        ASSERT_EQ(addrtext::parse_address(family, address_text, address), 1);
+        {
+            const unsigned width = family == AF_INET6 ? 128 : 32;
+            const unsigned label = family == AF_INET6 ? 4 : 8;
+            for (unsigned length = 0; length <= width; length += label) {
+                char name[ADDRTEXT_REVERSE_NAME_SIZE];
+                ASSERT_EQ(addrtext::reverse_zone_count(family, length), 1u);
+                const std::size_t size =
+                    addrtext::reverse_zone(family, address, length, 0, name, sizeof name);
+                SCOPED_TRACE(name);
+                const AddressBuffer expected = first_bits(address, length);
+                std::string lower(name);
+                for (char& c : lower) {
+                    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+                }
+                for (const std::string& text : {std::string(name), lower + "."}) {
+                    AddressBuffer parsed = filled(0xAA);
+                    unsigned parsed_length = 999;
+                    EXPECT_EQ(addrtext::parse_reverse_zone(text.c_str(), parsed, parsed_length), family);
+                    EXPECT_EQ(parsed_length, length);
+                    EXPECT_EQ(hex(parsed.bytes, width / 8), hex(expected.bytes, width / 8));
+                    for (unsigned byte = width / 8; byte < 16; ++byte) {
+                        EXPECT_EQ(parsed.bytes[byte], 0xAA) << "byte " << byte << " written";
+                    }
+                    AddressBuffer bounded{};
+                    unsigned bounded_length = 0;
+                    EXPECT_EQ(
+                        addrtext::parse_reverse_zone_n(text.data(), text.size(), bounded, bounded_length),
+                        family);
+                    EXPECT_EQ(hex(bounded.bytes, width / 8), hex(expected.bytes, width / 8));
+                    reference::Ipv6Bytes ref6{};
+                    reference::Ipv4Bytes ref4{};
+                    unsigned ref_length = 0;
+                    EXPECT_EQ(reference::parse_reverse_zone(text, ref6, ref4, ref_length),
+                              family == AF_INET6 ? 6 : 4);
+                }
+                EXPECT_EQ(size, std::strlen(name));
             }
-            for (const std::string& text : {std::string(name), lower + "."}) {
-                AddressBuffer parsed = filled(0xAA);
-                unsigned parsed_length = 999;
-                EXPECT_EQ(addrtext::parse_reverse_zone(text.c_str(), parsed, parsed_length), family);
-                EXPECT_EQ(parsed_length, length);
-                EXPECT_EQ(hex(parsed.bytes, width / 8), hex(expected.bytes, width / 8));
-                AddressBuffer bounded{};
-                unsigned bounded_length = 0;
-                EXPECT_EQ(addrtext::parse_reverse_zone_n(text.data(), text.size(), bounded, bounded_length),
-                          family);
-                EXPECT_EQ(hex(bounded.bytes, width / 8), hex(expected.bytes, width / 8));
-                reference::Ipv6Bytes ref6{};
-                reference::Ipv4Bytes ref4{};
-                unsigned ref_length = 0;
-                EXPECT_EQ(reference::parse_reverse_zone(text, ref6, ref4, ref_length),
-                          family == AF_INET6 ? 6 : 4);
-            }
-            EXPECT_EQ(size, std::strlen(name));
         }
     }
 }
