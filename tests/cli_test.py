@@ -163,6 +163,7 @@ CASES = [
     ("a blank after", ["192.0.2.1 "], b"", 1),
     ("a line feed after", ["::1\n"], b"", 1),
     ("a zone", ["fe80::1%eth0"], b"", 1),
+    ("a double colon before eight groups", ["::1:2:3:4:5:6:7:8"], b"", 1),
     ("a prefix length", ["2001:db8::/32"], b"", 1),
     ("brackets", ["[::1]"], b"", 1),
     ("a shortened IPv4 form", ["127.1"], b"", 1),

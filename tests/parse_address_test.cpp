@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#if __cplusplus >= 201703L
+#include <string_view>
+#endif
 #include <utility>
 
 #include "addrtext.h"
@@ -132,6 +136,7 @@ const RefusedCase kInvalidIpv6[] = {
     {"", "empty"},
     {":", "a single leading colon"},
     {":1", "a single leading colon"},
+    {"::1:2:3:4:5:6:7:8", "a double colon with all 16 bytes given after it"},
     {":1::", "a single leading colon"},
     {":::", "a third colon in a row"},
     {"1:::2", "a third colon in a row"},
@@ -268,6 +273,7 @@ const RefusedCase kInvalidIpv4[] = {
     {"1,2,3,4", "neither digit nor dot"},
     {"1.2.3.4/24", "neither digit nor dot"},
     {"1.2.3.4:5", "neither digit nor dot"},
+    {"1.2.3.10:", "neither digit nor dot, after a two-digit last part"},
     {"::1", "neither digit nor dot"},
     {"1.2.3.4 ", "white space"},
     {"1.2.3.4\t", "white space"},
@@ -360,8 +366,59 @@ TEST(ParseAddressN, RefusesANulWithinItsLength) {
         EXPECT_EQ(parse_any_n(text.data(), text.size(), buffer), 0);
         EXPECT_TRUE(same(buffer, filled(0xA5)));
     }
+}
+
+// Every bounded entry takes a null text of length 0 as the empty text.
+TEST(BoundedEntries, TakeANullTextOfLengthZero) {
     AddressBuffer buffer = filled(0xA5);
+    unsigned length = 7;
+    EXPECT_EQ(parse_address_n(AF_INET6, nullptr, 0, buffer), 0);
+    EXPECT_EQ(parse_address_n(AF_INET, nullptr, 0, buffer), 0);
     EXPECT_EQ(parse_any_n(nullptr, 0, buffer), 0);
+    EXPECT_EQ(addrtext::parse_reverse_name_n(nullptr, 0, buffer), 0);
+    EXPECT_EQ(addrtext::parse_prefix_n(nullptr, 0, buffer, length), 0);
+    EXPECT_EQ(addrtext::parse_reverse_zone_n(nullptr, 0, buffer, length), 0);
+    EXPECT_EQ(addrtext_parse_reverse_name_n(nullptr, 0, &buffer), 0);
+    EXPECT_EQ(addrtext_parse_prefix_n(nullptr, 0, &buffer, &length), 0);
+    EXPECT_EQ(addrtext_parse_reverse_zone_n(nullptr, 0, &buffer, &length), 0);
+    EXPECT_TRUE(same(buffer, filled(0xA5)));
+    EXPECT_EQ(length, 7u);
+}
+
+// C++17's string_view overloads read their slice of a longer text, and
+// nothing past it: each slice one byte longer takes the blank after it.
+TEST(StringViewOverloads, ReadTheirSlice) {
+#ifdef ADDRTEXT_STRING_VIEW
+    const std::string line = "2001:db8::1 1.2.0.192.IN-ADDR.ARPA 2001:db8::/32 8.B.D.0.1.0.0.2.IP6.ARPA ";
+    const std::string_view all(line);
+    const auto slice = [&all](const char* text) { return all.substr(all.find(text), std::strlen(text)); };
+    const auto longer = [&all](std::string_view part) {
+        return all.substr(static_cast<std::size_t>(part.data() - all.data()), part.size() + 1);
+    };
+    AddressBuffer buffer = filled(0);
+    unsigned length = 0;
+    const std::string_view address = slice("2001:db8::1");
+    EXPECT_EQ(parse_address(AF_INET6, address, buffer), 1);
+    EXPECT_EQ(buffer.bytes[1], 0x01);
+    EXPECT_EQ(addrtext::parse_any(address, buffer), AF_INET6);
+    const std::string_view name = slice("1.2.0.192.IN-ADDR.ARPA");
+    EXPECT_EQ(addrtext::parse_reverse_name(name, buffer), AF_INET);
+    EXPECT_EQ(buffer.bytes[0], 192);
+    const std::string_view prefix = slice("2001:db8::/32");
+    EXPECT_EQ(addrtext::parse_prefix(prefix, buffer, length), AF_INET6);
+    EXPECT_EQ(length, 32u);
+    const std::string_view zone = slice("8.B.D.0.1.0.0.2.IP6.ARPA");
+    length = 0;
+    EXPECT_EQ(addrtext::parse_reverse_zone(zone, buffer, length), AF_INET6);
+    EXPECT_EQ(length, 32u);
+    EXPECT_EQ(parse_address(AF_INET6, longer(address), buffer), 0);
+    EXPECT_EQ(addrtext::parse_any(longer(address), buffer), 0);
+    EXPECT_EQ(addrtext::parse_reverse_name(longer(name), buffer), 0);
+    EXPECT_EQ(addrtext::parse_prefix(longer(prefix), buffer, length), 0);
+    EXPECT_EQ(addrtext::parse_reverse_zone(longer(zone), buffer, length), 0);
+#else
+    GTEST_SKIP() << "no std::string_view before C++17";
+#endif
 }
 
 struct AnyCase {
