@@ -499,9 +499,14 @@ REFUSED_PREFIXES = [
     ("past IPv6's width", ["::/129"], b"revzone: ::/129: prefix length past 128\n"),
     ("a length of many digits", ["::/" + "9" * 40], b"revzone: ::/" + b"9" * 40 + b": prefix length past 128\n"),
     ("host bits set", ["192.0.2.64/24"], b"revzone: 192.0.2.64/24: bits set past /24\n"),
+    ("host bits set off a label boundary", ["121.136.136.29/10"], b"revzone: 121.136.136.29/10: bits set past /10\n"),
+    ("host bits set past /0", ["138.149.1.1/0"], b"revzone: 138.149.1.1/0: bits set past /0\n"),
+    ("a length past 2^32", ["::/4294967297"], b"revzone: ::/4294967297: prefix length past 128\n"),
+    ("a length of four digits", ["5dfb::/1006"], b"revzone: 5dfb::/1006: prefix length past 128\n"),
     ("the lowest host bit set", ["2001:db8::1/127"], b"revzone: 2001:db8::1/127: bits set past /127\n"),
     ("control bytes shown as hex", [b"\x1b[2J\t\r\n\x7f/8"],
      b"revzone: \\x1b[2J\\x09\\x0d\\x0a\\x7f/8: not an address\n"),
+    ("the edges of what is shown as it is", [b"\x1f \x7e\x7f/8"], b"revzone: \\x1f ~\\x7f/8: not an address\n"),
     # Windows hands a program its arguments through a code page, which turns
     # these bytes into others before revzone sees them: POSIX only.
     ("high bytes shown as hex", [b"\x80\xff/8"], b"revzone: \\x80\\xff/8: not an address\n"),

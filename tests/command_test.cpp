@@ -5,8 +5,70 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// What a run writes into a scratch file, and its status.
+template <class Run>
+std::pair<int, std::string> run_into_a_file(const std::vector<const char*>& argv, Run run) {
+    std::FILE* out = std::tmpfile();
+    EXPECT_NE(out, nullptr);
+    const int status = run(static_cast<int>(argv.size()), argv.data(), out);
+    std::string written;
+    std::rewind(out);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, out)) > 0;) {
+        written.append(chunk, n);
+    }
+    std::fclose(out);
+    return {status, written};
+}
+
+// A prefix of many zones after lines that fill the block to every depth,
+// and at every offset within a line: its later zones must make room for
+// themselves as the block fills under them.
+TEST(RunZones, APrefixOfManyZonesWhereverTheBlockFills) {
+    std::string address_line;
+    for (int i = 0; i < 32; ++i) {
+        address_line += "0.";
+    }
+    address_line += "IP6.ARPA\n";
+    std::string eight;
+    for (int n = 0; n < 8; ++n) {
+        eight += std::to_string(n) + "." + address_line.substr(2);
+    }
+    std::string ipv4_128;
+    for (int n = 0; n < 128; ++n) {
+        ipv4_128 += std::to_string(n) + ".10.IN-ADDR.ARPA\n";
+    }
+    const auto run_zones = [](int argc, const char* const* args, std::FILE* out) {
+        return revptr::run_zones(argc, args, out, stderr);
+    };
+    for (int shorter = 0; shorter < 4; ++shorter) {
+        for (int full = 0; full <= 60; ++full) {
+            std::vector<const char*> argv{"revzone"};
+            std::string expected;
+            for (int i = 0; i < shorter; ++i) {
+                argv.push_back("1.2.3.4/32");
+                expected += "4.3.2.1.IN-ADDR.ARPA\n";
+            }
+            for (int i = 0; i < full; ++i) {
+                argv.push_back("::/128");
+                expected += address_line;
+            }
+            argv.push_back("::/125");
+            argv.push_back("10.0.0.0/9");
+            expected += eight + ipv4_128;
+            SCOPED_TRACE(std::to_string(shorter) + " short lines, " + std::to_string(full) + " long ones");
+            ASSERT_EQ(run_into_a_file(argv, run_zones), std::make_pair(0, expected));
+        }
+    }
+}
+
+}  // namespace
 
 #if !defined(_WIN32) && __has_include(<fcntl.h>) && __has_include(<unistd.h>)
 #include <fcntl.h>
