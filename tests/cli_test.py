@@ -423,9 +423,19 @@ class ManyRuns(OutputTest):
 
     def test_write_sizes_on_a_terminal(self):
         # The same on a terminal, where a stream is line-buffered by default:
-        # the command's own blocks must still decide its writes.
+        # each command's own blocks must still decide its writes.
         if not STRACE:
             self.skipTest("no --strace given")
+        cases = [("revptr", BINARY, mixed_addresses(5000, 3))]
+        if REVZONE:
+            cases.append(("revzone", REVZONE, ["10.0.0.0/9", "2001:db8::/29"] * 100))
+        if REVADDR:
+            cases.append(("revaddr", REVADDR, run(mixed_addresses(3000, 4))[1].decode().split()))
+        for name, binary, args in cases:
+            with self.subTest(name):
+                self.traced_writes_on_a_terminal(binary, args)
+
+    def traced_writes_on_a_terminal(self, binary, args):
         try:
             master, slave = pty.openpty()
         except OSError as error:
@@ -450,7 +460,7 @@ class ManyRuns(OutputTest):
             reader.join(timeout=TIMEOUT)
             return b"".join(received)
         try:
-            self.traced_writes(BINARY, mixed_addresses(5000, 3), 0, stdout=slave, read_output=read_output)
+            self.traced_writes(binary, args, 0, stdout=slave, read_output=read_output)
         finally:
             if reader.is_alive():
                 os.close(slave)
