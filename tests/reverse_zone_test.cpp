@@ -164,6 +164,41 @@ TEST(ParsePrefix, RefusesEverythingElseAndWritesNothing) {
     }
 }
 
+TEST(ParsePrefix, EveryLengthWithEachSingleBitSet) {
+    // The host-bit check at every place: one bit set, before the length
+    // (accepted), at it and past it (refused), against the reference.
+    for (const int family : {AF_INET6, AF_INET}) {
+        const unsigned width = family == AF_INET6 ? 128 : 32;
+        for (unsigned length = 0; length <= width; ++length) {
+            for (unsigned bit = 0; bit < width; ++bit) {
+                reference::Ipv6Bytes six{};
+                six[bit / 8] = static_cast<unsigned char>(0x80 >> (bit % 8));
+                const reference::Ipv4Bytes four{six[0], six[1], six[2], six[3]};
+                const std::string text = (family == AF_INET6 ? reference::write_ipv6_compressed(six)
+                                                             : reference::write_ipv4(four)) +
+                                         "/" + std::to_string(length);
+                SCOPED_TRACE(text);
+                reference::Ipv6Bytes ref6{};
+                reference::Ipv4Bytes ref4{};
+                unsigned ref_length = 0;
+                const int expected = reference::parse_prefix(text, ref6, ref4, ref_length);
+                ASSERT_EQ(expected != 0, bit < length);
+                AddressBuffer buffer = filled(0xAA);
+                unsigned parsed_length = 999;
+                const int want = bit < length ? family : 0;
+                EXPECT_EQ(addrtext::parse_prefix(text.c_str(), buffer, parsed_length), want);
+                EXPECT_EQ(addrtext::parse_prefix_n(text.data(), text.size(), buffer, parsed_length), want);
+                if (want != 0) {
+                    EXPECT_EQ(parsed_length, length);
+                    EXPECT_EQ(buffer.bytes[bit / 8], six[bit / 8]);
+                } else {
+                    EXPECT_EQ(hex(buffer.bytes, 16), hex(filled(0xAA).bytes, 16));
+                }
+            }
+        }
+    }
+}
+
 TEST(ParsePrefix, BoundedReadsItsLengthOnly) {
     // What follows the length is not the prefix's: "/24" of "/245" is one.
     AddressBuffer buffer{};
