@@ -6,6 +6,7 @@
 #include <string>
 
 #include "addrtext.h"
+#include "guarded_text.h"
 #include "reference.h"
 
 namespace {
@@ -112,6 +113,21 @@ void expect_agreement(const std::string& text, int& accepted6, int& accepted4) {
         for (std::size_t i = 0; i < 4; ++i) {
             ASSERT_EQ(buffer.bytes[i], four[i]) << "byte " << i;
         }
+    }
+}
+
+// The same texts through every bounded entry against guard pages: none
+// reads a byte before its text or after its length.
+TEST(Differential, BoundedEntriesReadOnlyTheirText) {
+    GuardedText guarded;
+    if (!guarded.ready()) {
+        GTEST_SKIP() << "no guard pages here";
+    }
+    NearMisses soup(1);
+    NearMisses changed(2);
+    for (int i = 0; i < 20000; ++i) {
+        guarded.check_bounded_reads(soup.from_tokens());
+        guarded.check_bounded_reads(changed.from_address());
     }
 }
 

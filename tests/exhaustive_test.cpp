@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "addrtext.h"
+#include "guarded_text.h"
 #include "reference.h"
 
 namespace {
@@ -165,7 +166,14 @@ void check_slice(const Alphabet& alphabet, int length, int prefix_length, long l
     }
     long long texts = 0;
     long long accepted = 0;
+    // Every bounded entry reads these texts against guard pages too, up to
+    // the length where that would cost more than the rest.
+    GuardedText guarded;
+    const bool guarded_length = length <= configured("REVPTR_GUARDED_LENGTH", 7);
     for (;;) {
+        if (guarded_length) {
+            guarded.check_bounded_reads(text);
+        }
         bool reference_accepts = false;
         const std::string problem = disagreement(alphabet.family, text, reference_accepts);
         ++texts;

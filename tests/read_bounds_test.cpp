@@ -94,6 +94,13 @@ TEST_F(TextBeforeGuardPage, RefusalStopsAtTheRefusingByte) {
         SCOPED_TRACE(text);
         AddressBuffer buffer{};
         EXPECT_EQ(parse_address(row.family, place(text), buffer), 0);
+        // parse_any and parse_prefix read an IPv6 text (and any that is not
+        // a dotted quad's start) as parse_address does.
+        if (row.family == AF_INET6) {
+            unsigned length = 0;
+            EXPECT_EQ(addrtext::parse_any(place(text), buffer), 0);
+            EXPECT_EQ(addrtext::parse_prefix(place(text), buffer, length), 0);
+        }
     }
 }
 
