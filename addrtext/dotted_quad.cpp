@@ -31,7 +31,7 @@ ADDRTEXT_INLINE bool read_part_and_dot(InsideText inside, const char*& p, unsign
 
 // The dot and last part of a quad that ends the text: all the rest of it,
 // whose length is known, so no byte is checked against the end.
-ADDRTEXT_INLINE bool read_dot_and_rest(const char*& p, const char* end, unsigned char& part) {
+ADDRTEXT_INLINE bool read_dot_and_rest(const char* p, const char* end, unsigned char& part) {
     const std::size_t rest = static_cast<std::size_t>(end - p);
     if (rest - 2 > 2 || *p != '.') {
         return false;  // 1.2.3., 1.2.3.1234, 1.2.3:4
@@ -54,7 +54,6 @@ ADDRTEXT_INLINE bool read_dot_and_rest(const char*& p, const char* end, unsigned
             }
         }
     }
-    p = end;
     part = static_cast<unsigned char>(value);
     return true;
 }

@@ -201,7 +201,7 @@ ADDRTEXT_INLINE char* put_ipv6(const unsigned char* bytes, char* out) {
         *out++ = ':';
     }
     *out++ = ':';
-    switch (end) {  // the groups after the run, each case going on to the next
+    switch (end) {           // the groups after the run, each case going on to the next
         case 8: return out;  // 1::
         case 2: out = put_group(bytes, 2, out); [[fallthrough]];
         case 3: out = put_group(bytes, 3, out); [[fallthrough]];
@@ -254,7 +254,8 @@ std::size_t format_address(int family, const AddressBuffer& address, char* text,
     return static_cast<std::size_t>(end - text);
 }
 
-std::size_t format_prefix(int family, const AddressBuffer& prefix, unsigned length, char* text, std::size_t size) {
+std::size_t format_prefix(int family, const AddressBuffer& prefix, unsigned length, char* text,
+                          std::size_t size) {
     if (family != AF_INET6 && family != AF_INET) {
         errno = EAFNOSUPPORT;
         return 0;

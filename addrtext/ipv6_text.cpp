@@ -100,9 +100,10 @@ int parse_ipv6_text(const char* p, Text text, unsigned char* out) {
                 continue;
             }
         } else {
+            // Fewer than five bytes are left, so no fifth digit can be.
             digits = read_group(text, p, group);
             p += digits;
-            stop = digits > 4 ? unsigned{kOther} : text.class_at(p);
+            stop = text.class_at(p);
         }
         if (stop <= kEnd && digits > 0) {  // the group ends at a colon or the terminator
             put_group(fill, group);
