@@ -116,7 +116,8 @@ const struct {
     {"format_address/ipv6",
      [] {
          turn = turn + 1 == ipv6_count ? 0 : turn + 1;
-         return static_cast<long>(addrtext_format_address(AF_INET6, &ipv6_addresses[turn], text, sizeof text));
+         return static_cast<long>(
+             addrtext_format_address(AF_INET6, &ipv6_addresses[turn], text, sizeof text));
      }},
     {"format_address/ipv4",
      [] {

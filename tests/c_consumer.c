@@ -63,16 +63,20 @@ int main(void) {
         char text[ADDRTEXT_PREFIX_TEXT_SIZE];
         unsigned length = 0;
         check(addrtext_parse_any("2001:0db8:0:0:0:0:0:1", &buffer) == AF_INET6, "a full IPv6 text");
-        check(addrtext_format_address(AF_INET6, &buffer, text, ADDRTEXT_ADDRESS_TEXT_SIZE) == 11, "its length");
+        check(addrtext_format_address(AF_INET6, &buffer, text, ADDRTEXT_ADDRESS_TEXT_SIZE) == 11,
+              "its length");
         check(strcmp(text, "2001:db8::1") == 0, "RFC 5952 text");
         check(addrtext_parse_prefix_n("2001:db8::/32 x", 13, &buffer, &length) == AF_INET6 && length == 32,
               "a bounded prefix");
-        check(addrtext_format_prefix(AF_INET6, &buffer, length, text, sizeof text) == 13, "the prefix's length");
+        check(addrtext_format_prefix(AF_INET6, &buffer, length, text, sizeof text) == 13,
+              "the prefix's length");
         check(strcmp(text, "2001:db8::/32") == 0, "the prefix's text");
-        check(addrtext_parse_reverse_zone_n("2.0.192.IN-ADDR.ARPA.", 21, &buffer, &length) == AF_INET && length == 24,
+        check(addrtext_parse_reverse_zone_n("2.0.192.IN-ADDR.ARPA.", 21, &buffer, &length) == AF_INET &&
+                  length == 24,
               "a bounded zone name");
         errno = 0;
-        check(addrtext_format_prefix(AF_INET, &buffer, 33, text, sizeof text) == 0 && errno == EINVAL, "EINVAL");
+        check(addrtext_format_prefix(AF_INET, &buffer, 33, text, sizeof text) == 0 && errno == EINVAL,
+              "EINVAL");
     }
     check(sizeof(struct AddressBuffer) == 16, "16 bytes");
     check(ADDRTEXT_VERSION_MAJOR == 1 && ADDRTEXT_VERSION_MINOR >= 3, "version 1.3 or later");
