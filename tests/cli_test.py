@@ -63,10 +63,21 @@ def command(args, binary=None):
     return WRAPPER + [binary or BINARY] + [a if isinstance(a, bytes) else a.encode() for a in args]
 
 
+def finished(words, **options):
+    """subprocess.run for one command. Under wine, a run whose program could
+    not reach the wine server ("wine client error", wine's own failure, not
+    the command's) is run again, at most twice."""
+    for attempt in range(3):
+        done = subprocess.run(words, **options)
+        if PLATFORM != "windows" or not done.stderr or b"wine client error" not in done.stderr:
+            break
+    return done
+
+
 def run_revzone(args, **options):
     """Runs revzone with the arguments; returns (status, stdout, stderr bytes)."""
     options.setdefault("stdout", subprocess.PIPE)
-    done = subprocess.run(command(args, REVZONE), stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
+    done = finished(command(args, REVZONE), stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
                           **options)
     return done.returncode, done.stdout, done.stderr
 
@@ -75,7 +86,7 @@ def run(args, **options):
     """Runs revptr with the arguments; returns (status, stdout bytes)."""
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("env", ENVIRONMENT)
-    done = subprocess.run(command(args), stderr=subprocess.PIPE, timeout=TIMEOUT, **options)
+    done = finished(command(args), stderr=subprocess.PIPE, timeout=TIMEOUT, **options)
     assert done.stderr == b"", done.stderr[:2000]
     return done.returncode, done.stdout
 
@@ -571,7 +582,7 @@ def run_revfile(args, stdin=b"", **options):
     """Runs revfile with the arguments and standard input; returns (status, stdout, stderr bytes)."""
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("env", ENVIRONMENT)
-    done = subprocess.run(command(args, REVFILE), input=stdin, stderr=subprocess.PIPE, timeout=TIMEOUT,
+    done = finished(command(args, REVFILE), input=stdin, stderr=subprocess.PIPE, timeout=TIMEOUT,
                           **options)
     return done.returncode, done.stdout, done.stderr
 
@@ -758,7 +769,7 @@ class Files(OutputTest):
 def run_revaddr(args, **options):
     """Runs revaddr with the arguments; returns (status, stdout, stderr bytes)."""
     options.setdefault("stdout", subprocess.PIPE)
-    done = subprocess.run(command(args, REVADDR), stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
+    done = finished(command(args, REVADDR), stderr=subprocess.PIPE, timeout=TIMEOUT, env=ENVIRONMENT,
                           **options)
     return done.returncode, done.stdout, done.stderr
 
