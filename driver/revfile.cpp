@@ -101,7 +101,9 @@ private:
     void convert(const char* field, const char* field_end, const char* end);
     void convert_field(const char* field, char* field_end, const char* end);
     void write_name(int family, const char* rest, const char* end);
+    int parse_field(const char* field, const char* field_end);
     REVPTR_COLD void write_long_line(int family, const char* rest, std::size_t length);
+    REVPTR_COLD void begin_long_line(int family);
     REVPTR_COLD bool start_long_line(const char* field, const char* field_end);
     REVPTR_COLD void refuse(const char* field, std::size_t length);
 
@@ -180,12 +182,19 @@ REVPTR_COLD void FileLines::convert_line(const char* p, const char* end) {
 
 // The field [field, field_end), then the rest of its line up to end.
 void FileLines::convert(const char* field, const char* field_end, const char* end) {
+    const int family = parse_field(field, field_end);
+    if (family != 0) {
+        write_name(family, field_end, end);
+    }
+}
+
+// The field's family, or 0 once it is refused.
+int FileLines::parse_field(const char* field, const char* field_end) {
     const int family = addrtext::parse_any_n(field, static_cast<std::size_t>(field_end - field), address_);
     if (family == 0) {
         refuse(field, static_cast<std::size_t>(field_end - field));
-        return;
     }
-    write_name(family, field_end, end);
+    return family;
 }
 
 // The same for a field with no byte below 0x21, which is read as a
@@ -221,25 +230,26 @@ REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* 
 
 // A line longer than a block starts a write of its own.
 void FileLines::write_long_line(int family, const char* rest, std::size_t length) {
+    begin_long_line(family);
+    lines_.append(rest, length);
+    lines_.end_line();
+}
+
+// The name that starts a long line, after the lines before it.
+void FileLines::begin_long_line(int family) {
     char name[kLineRoom];
     lines_.hand_over();
     lines_.append(name, addrtext::reverse_name(family, address_, name, sizeof name));
-    lines_.append(rest, length);
-    lines_.end_line();
 }
 
 // The start of a line longer than the buffer, its field whole in it: writes
 // the name and returns true, or says why not and returns false.
 bool FileLines::start_long_line(const char* field, const char* field_end) {
-    const int family = addrtext::parse_any_n(field, static_cast<std::size_t>(field_end - field), address_);
-    if (family == 0) {
-        refuse(field, static_cast<std::size_t>(field_end - field));
-        return false;
+    const int family = parse_field(field, field_end);
+    if (family != 0) {
+        begin_long_line(family);
     }
-    char name[kLineRoom];
-    lines_.hand_over();
-    lines_.append(name, addrtext::reverse_name(family, address_, name, sizeof name));
-    return true;
+    return family != 0;
 }
 
 // The names before a refused line are written before its message, so that
