@@ -1,6 +1,7 @@
 // revfile: prints the reverse-mapping (PTR) name of the address that starts
-// each line of each file (standard input for "-" or none), followed by the
-// rest of its line. Statuses: 0 when every field converted, 1 when a line
+// each line of each file (standard input for "-" or none), or the address of
+// the reverse name, or the prefix of the zone name, followed by the rest of
+// its line. Statuses: 0 when every field converted, 1 when a line
 // was refused, 2 when a file could not be read or standard output failed.
 //
 // A line is the bytes up to a line feed or the end of its file; one carriage
@@ -8,14 +9,17 @@
 // space and tab. A line that is empty, holds only blanks, or whose first
 // non-blank byte is "#" is skipped. In any other, the field runs from the
 // first non-blank byte to the next blank or the line's end, and the rest is
-// everything after the field: an address gives its name, then the rest,
-// then a line feed; anything else gives one line on standard error.
+// everything after the field: an address gives its name, a reverse name its
+// address and a zone name its prefix (in RFC 5952 text), then the rest, then
+// a line feed; anything else gives one line on standard error.
 //
 // The bytes come in reads of a fixed block into one buffer. The lines whole
 // in it are converted where they lie, and what is left, the start of a line,
 // moves to the front before the next read. A line longer than the buffer
 // goes through in pieces: its field must lie in the first block (an address
-// is at most 45 bytes), and its rest is passed on as it comes.
+// is at most 45 bytes, a name 73), and its rest is passed on as it comes.
+// The buffer is static, not on the stack, so that revfile runs within as
+// little stack as the other commands.
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +27,7 @@
 #include "addrtext.h"
 #include "command.h"
 #include "loop.h"
+#include "reasons.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -82,6 +87,10 @@ char* first_low_byte(char* p) {
     }
 }
 
+// What a field converts to: an address's name, a reverse name's address, a
+// zone name's prefix.
+enum class Kind { kName, kAddressText, kPrefixText };
+
 // What a line's place in the buffer is at the end of a read: its start
 // (kLineStart), or inside the rest of a long line whose name is written
 // (kRest) or which is refused or skipped (kSkip).
@@ -101,18 +110,23 @@ private:
     void convert(const char* field, const char* field_end, const char* end);
     void convert_field(const char* field, char* field_end, const char* end);
     void write_name(int family, const char* rest, const char* end);
+    std::size_t put_converted(int family, char* out);
+    REVPTR_COLD std::size_t put_text(int family, char* out);
     int parse_field(const char* field, const char* field_end);
+    REVPTR_COLD int parse_name(const char* field, std::size_t length);
     REVPTR_COLD void write_long_line(int family, const char* rest, std::size_t length);
     REVPTR_COLD void begin_long_line(int family);
     REVPTR_COLD bool start_long_line(const char* field, const char* field_end);
-    REVPTR_COLD void refuse(const char* field, std::size_t length);
+    REVPTR_COLD void refuse(const char* field, std::size_t length, bool whole = true);
 
     Lines& lines_;
     std::FILE* err_;
     const char* name_;
     unsigned long long line_ = 1;
     bool refused_ = false;
+    Kind kind_ = Kind::kName;
     addrtext::AddressBuffer address_;
+    unsigned prefix_length_ = 0;
 };
 
 // Converts the whole lines from p on, and returns where the first line
@@ -190,11 +204,27 @@ void FileLines::convert(const char* field, const char* field_end, const char* en
 
 // The field's family, or 0 once it is refused.
 int FileLines::parse_field(const char* field, const char* field_end) {
-    const int family = addrtext::parse_any_n(field, static_cast<std::size_t>(field_end - field), address_);
-    if (family == 0) {
-        refuse(field, static_cast<std::size_t>(field_end - field));
+    const auto length = static_cast<std::size_t>(field_end - field);
+    kind_ = Kind::kName;
+    const int family = addrtext::parse_any_n(field, length, address_);
+    return family != 0 ? family : parse_name(field, length);
+}
+
+// A field that is not an address: a reverse name, a zone name, or refused.
+// The family, or 0 once it is refused.
+int FileLines::parse_name(const char* field, std::size_t length) {
+    int family = addrtext::parse_reverse_name_n(field, length, address_);
+    if (family != 0) {
+        kind_ = Kind::kAddressText;
+        return family;
     }
-    return family;
+    family = addrtext::parse_reverse_zone_n(field, length, address_, prefix_length_);
+    if (family != 0) {
+        kind_ = Kind::kPrefixText;
+        return family;
+    }
+    refuse(field, length);
+    return 0;
 }
 
 // The same for a field with no byte below 0x21, which is read as a
@@ -203,16 +233,19 @@ int FileLines::parse_field(const char* field, const char* field_end) {
 REVPTR_HOT void FileLines::convert_field(const char* field, char* field_end, const char* end) {
     const char after = *field_end;
     *field_end = '\0';
-    const int family = addrtext::parse_any(field, address_);
+    kind_ = Kind::kName;
+    int family = addrtext::parse_any(field, address_);
     *field_end = after;
     if (family == 0) {
-        refuse(field, static_cast<std::size_t>(field_end - field));
-        return;
+        family = parse_name(field, static_cast<std::size_t>(field_end - field));
+        if (family == 0) {
+            return;
+        }
     }
     write_name(family, field_end, end);
 }
 
-// The name of the address just parsed, then the rest [rest, end).
+// What the field just parsed converts to, then the rest [rest, end).
 REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* end) {
     const auto length = static_cast<std::size_t>(end - rest);
     if (length > kBlockSize - kLineRoom) {
@@ -221,11 +254,22 @@ REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* 
     }
     lines_.make_room(kLineRoom + length);
     char* const line = lines_.next();
-    const std::size_t name = addrtext::reverse_name(family, address_, line, kLineRoom);
+    const std::size_t name = put_converted(family, line);
     if (length != 0) {
         std::memcpy(line + name, rest, length);
     }
     lines_.add(name + length);
+}
+
+// What the field just parsed converts to, at out, which has kLineRoom
+// bytes; its length.
+REVPTR_HOT std::size_t FileLines::put_converted(int family, char* out) {
+    return kind_ == Kind::kName ? addrtext::reverse_name(family, address_, out, kLineRoom) : put_text(family, out);
+}
+
+std::size_t FileLines::put_text(int family, char* out) {
+    return kind_ == Kind::kAddressText ? addrtext::format_address(family, address_, out, kLineRoom)
+                                       : addrtext::format_prefix(family, address_, prefix_length_, out, kLineRoom);
 }
 
 // A line longer than a block starts a write of its own.
@@ -239,7 +283,7 @@ void FileLines::write_long_line(int family, const char* rest, std::size_t length
 void FileLines::begin_long_line(int family) {
     char name[kLineRoom];
     lines_.hand_over();
-    lines_.append(name, addrtext::reverse_name(family, address_, name, sizeof name));
+    lines_.append(name, put_converted(family, name));
 }
 
 // The start of a line longer than the buffer, its field whole in it: writes
@@ -253,8 +297,11 @@ bool FileLines::start_long_line(const char* field, const char* field_end) {
 }
 
 // The names before a refused line are written before its message, so that
-// the two streams on one terminal keep the order of the lines.
-void FileLines::refuse(const char* field, std::size_t length) {
+// the two streams on one terminal keep the order of the lines. A field meant
+// as a name (ending in ".ARPA") is told why, as revaddr tells it; a field
+// longer than the buffer, of which only the start is seen (not whole), is
+// not an address.
+void FileLines::refuse(const char* field, std::size_t length, bool whole) {
     refused_ = true;
     lines_.hand_over();
     if (lines_.error() != 0) {
@@ -270,7 +317,13 @@ void FileLines::refuse(const char* field, std::size_t length) {
     if (length > kShownField) {
         message.put("...");
     }
-    message.put(": not an address\n");
+    message.put(": ");
+    if (whole && ends_in_arpa(field, length)) {
+        put_name_reason(message, field, length);
+    } else {
+        message.put("not an address");
+    }
+    message.put("\n");
     message.end();
 }
 
@@ -338,7 +391,7 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
                         p = field_end;
                     } else {
                         if (field_end == last) {
-                            refuse(field, static_cast<std::size_t>(field_end - field));
+                            refuse(field, static_cast<std::size_t>(field_end - field), false);
                         }
                         mode = Mode::kSkip;
                         p = last;
@@ -397,7 +450,7 @@ void say_unreadable(std::FILE* err, const char* name, int error) {
 }  // namespace
 
 ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::FILE* err) {
-    char buffer[kReadSize + kSlack];
+    static char buffer[kReadSize + kSlack];
     char block[kBlockSize];
     Lines lines(block, out);
     FileLines file(lines, err, name);

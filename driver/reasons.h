@@ -1,0 +1,115 @@
+// Why a reverse name or a zone name is refused: the reasons that revaddr
+// gives for an argument and revfile for a field.
+#ifndef REVPTR_REASONS_H
+#define REVPTR_REASONS_H
+
+#include <cstddef>
+#include <cstring>
+
+#include "loop.h"
+
+namespace revptr {
+namespace reasons {
+
+// Whether [text, text + length) is the suffix (given in uppercase) in
+// either case.
+inline bool is_suffix(const char* text, std::size_t length, const char* suffix) {
+    if (length != std::strlen(suffix)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+        if (c != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// 0 to 255 in decimal without a leading zero.
+inline bool is_octet(const char* label, std::size_t length) {
+    if (length == 0 || length > 3 || (label[0] == '0' && length > 1)) {
+        return false;
+    }
+    unsigned value = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (label[i] < '0' || label[i] > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(label[i] - '0');
+    }
+    return value <= 255;
+}
+
+}  // namespace reasons
+
+// Whether the text ends in ".ARPA", in any case, before at most one root
+// dot: meant as a name, so that its refusal says why.
+inline bool ends_in_arpa(const char* text, std::size_t length) {
+    if (length != 0 && text[length - 1] == '.') {
+        --length;
+    }
+    return length >= 5 && reasons::is_suffix(text + length - 5, 5, ".ARPA");
+}
+
+// Puts on the message why the library refused [name, name + length) as a
+// reverse name and as a zone name: the first rule it breaks, in the order
+// the pages promise. The library itself says only no; the rules here are
+// its grammar read the slow way, label by label.
+inline void put_name_reason(Message& message, const char* name, std::size_t length) {
+    if (length != 0 && name[length - 1] == '.') {
+        --length;  // one root dot
+    }
+    const struct {
+        const char* suffix;
+        unsigned most_labels;
+        const char* label_rule;
+    } kFamilies[] = {{"IP6.ARPA", 32, " is not one hex digit"}, {"IN-ADDR.ARPA", 4, " is not an octet"}};
+    for (const auto& family : kFamilies) {
+        const std::size_t suffix = std::strlen(family.suffix);
+        if (length < suffix || !reasons::is_suffix(name + length - suffix, suffix, family.suffix) ||
+            (length > suffix && name[length - suffix - 1] != '.')) {
+            continue;
+        }
+        if (length == suffix) {
+            break;  // no labels, and so none wrong: never refused
+        }
+        // The labels, [name, labels_end), each ended by a dot.
+        const char* const labels_end = name + length - suffix;
+        unsigned count = 0;
+        for (const char* p = name; p != labels_end; ++p) {
+            count += *p == '.' ? 1 : 0;
+        }
+        if (count > family.most_labels) {
+            message.put("more than ");
+            message.put_number(family.most_labels);
+            message.put(" labels");
+            return;
+        }
+        unsigned number = 1;
+        for (const char* label = name; label != labels_end; ++number) {
+            const auto* const dot =
+                static_cast<const char*>(std::memchr(label, '.', static_cast<std::size_t>(labels_end - label)));
+            const auto size = static_cast<std::size_t>(dot - label);
+            const bool good =
+                family.most_labels == 32 ? size == 1 && reasons::is_hex_digit(*label) : reasons::is_octet(label, size);
+            if (!good) {
+                message.put("label ");
+                message.put_number(number);
+                message.put(family.label_rule);
+                return;
+            }
+            label = dot + 1;
+        }
+        break;
+    }
+    message.put("no IP6.ARPA or IN-ADDR.ARPA suffix");
+}
+
+}  // namespace revptr
+
+#endif
