@@ -87,9 +87,11 @@ public:
     }
     // Writes the block. A failed write sets the stream's error indicator,
     // and the first one's errno is kept, for a command that stops at once
-    // and says why.
+    // and says why. (glibc's unbuffered stream over a function of its own
+    // may count a failed write as written, and tell only by the indicator.)
     void hand_over() {
-        if (used_ != 0 && std::fwrite(block_, 1, used_, out_) != used_ && error_ == 0) {
+        if (used_ != 0 && (std::fwrite(block_, 1, used_, out_) != used_ || std::ferror(out_) != 0) &&
+            error_ == 0) {
             error_ = errno != 0 ? errno : EIO;
         }
         std::fflush(out_);

@@ -1,8 +1,7 @@
 // Fuzzes revfile's loop: the input's first four bytes choose how its reads
 // are cut (and whether one fails), and the rest is the file. What it writes
-// on each stream must be what a plain model of the line rules gives, with
-// the reference's names: every line split, its carriage return, blanks,
-// comment, field and rest read the simple way, one at a time.
+// on each stream must be what the reference's plain model of the line rules
+// gives.
 
 #include <algorithm>
 #include <cerrno>
@@ -41,53 +40,6 @@ long cut_read(void* context, char* into, std::size_t size) {
     return static_cast<long>(take);
 }
 
-std::string shown(const std::string& field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size() && i < 64; ++i) {
-        const auto byte = static_cast<unsigned char>(field[i]);
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-        text += byte >= 0x20 && byte <= 0x7E ? std::string(1, field[i]) : std::string(hex);
-    }
-    return field.size() > 64 ? text + "..." : text;
-}
-
-// The rules, one line at a time, on the whole of text.
-int model(const std::string& text, std::string& out, std::string& err) {
-    int status = 0;
-    std::size_t number = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        ++number;
-        const std::size_t feed = text.find('\n', at);
-        std::string line = text.substr(at, feed == std::string::npos ? std::string::npos : feed - at);
-        at = feed == std::string::npos ? text.size() : feed + 1;
-        if (feed != std::string::npos && !line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') {
-            continue;
-        }
-        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        const std::string field = line.substr(start, end - start);
-        reference::Ipv6Bytes six{};
-        reference::Ipv4Bytes four{};
-        std::string name;
-        if (reference::parse_ipv6(field, six)) {
-            name = reference::ipv6_name(six);
-        } else if (reference::parse_ipv4(field, four)) {
-            name = reference::ipv4_name(four);
-        } else {
-            err += "revfile: -:" + std::to_string(number) + ": " + shown(field) + ": not an address\n";
-            status = 1;
-            continue;
-        }
-        name.pop_back();
-        out += name + line.substr(end) + "\n";
-    }
-    return status;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -121,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string expected_out;
     std::string expected_err;
-    const int status = model(text, expected_out, expected_err);
+    const int status = reference::revfile_lines(text, "-", expected_out, expected_err, 64 * 1024);
     if (failed) {
         expected_err += std::string("revfile: -: ") + std::strerror(EIO) + "\n";
         FUZZ_CHECK(outcome == revptr::ReadOutcome::kUnreadable);

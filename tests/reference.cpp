@@ -1,5 +1,6 @@
 #include "reference.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -430,6 +431,115 @@ int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, u
         return 4;
     }
     return 0;
+}
+
+std::string name_reason(std::string_view text) {
+    const std::vector<std::string> labels = uppercase_labels(text);
+    const std::size_t n = labels.size();
+    std::size_t count = 0;
+    std::size_t most = 0;
+    if (n >= 2 && labels[n - 2] == "IP6" && labels[n - 1] == "ARPA") {
+        count = n - 2;
+        most = 32;
+    } else if (n >= 2 && labels[n - 2] == "IN-ADDR" && labels[n - 1] == "ARPA") {
+        count = n - 2;
+        most = 4;
+    }
+    if (most != 0 && count > most) {
+        return "more than " + std::to_string(most) + " labels";
+    }
+    for (std::size_t i = 0; most != 0 && i < count; ++i) {
+        const std::string& label = labels[i];
+        if (most == 32 && (label.size() != 1 || !only(label, kHex))) {
+            return "label " + std::to_string(i + 1) + " is not one hex digit";
+        }
+        Ipv4Bytes quad;
+        if (most == 4 && !parse_ipv4(label + ".0.0.0", quad)) {
+            return "label " + std::to_string(i + 1) + " is not an octet";
+        }
+    }
+    return "no IP6.ARPA or IN-ADDR.ARPA suffix";
+}
+
+std::string shown(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            result += c;
+        } else {
+            const char hex[] = "0123456789abcdef";
+            result += std::string("\\x") + hex[byte >> 4] + hex[byte & 0x0F];
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// What revfile writes for a field, or "" for a field it refuses.
+std::string converted(const std::string& field) {
+    Ipv6Bytes six{};
+    Ipv4Bytes four{};
+    unsigned length = 0;
+    std::string line;
+    if (parse_ipv6(field, six)) {
+        line = ipv6_name(six);
+    } else if (parse_ipv4(field, four)) {
+        line = ipv4_name(four);
+    } else {
+        switch (parse_reverse_name(field, six, four)) {
+            case 6: return write_rfc5952(six);
+            case 4: return write_ipv4(four);
+            default: break;
+        }
+        switch (parse_reverse_zone(field, six, four, length)) {
+            case 6: return write_rfc5952(six) + "/" + std::to_string(length);
+            case 4: return write_ipv4(four) + "/" + std::to_string(length);
+            default: return "";
+        }
+    }
+    line.pop_back();
+    return line;
+}
+
+bool ends_in_arpa(std::string_view text) {
+    const std::vector<std::string> labels = uppercase_labels(text);
+    return labels.size() >= 2 && labels.back() == "ARPA";
+}
+
+}  // namespace
+
+int revfile_lines(std::string_view text, std::string_view name, std::string& out, std::string& err,
+                  std::size_t cut_field) {
+    int status = 0;
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        ++number;
+        const std::size_t feed = text.find('\n', at);
+        std::string line(text.substr(at, feed == std::string_view::npos ? std::string_view::npos : feed - at));
+        at = feed == std::string_view::npos ? text.size() : feed + 1;
+        if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') {
+            continue;
+        }
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        const std::string field = line.substr(start, end - start);
+        const std::string result = converted(field);
+        if (!result.empty()) {
+            out += result + line.substr(end) + "\n";
+            continue;
+        }
+        const std::string reason =
+            field.size() < cut_field && ends_in_arpa(field) ? name_reason(field) : "not an address";
+        err += "revfile: " + shown(name) + ":" + std::to_string(number) + ": " + shown(field.substr(0, 64)) +
+               (field.size() > 64 ? "..." : "") + ": " + reason + "\n";
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace reference

@@ -73,6 +73,24 @@ std::vector<std::string> ipv4_zones(const Ipv4Bytes& prefix, unsigned length);
 // the prefix's address (zeros past it) and length, or 0.
 int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length);
 
+// Why revaddr refuses a text that is neither a reverse name nor a zone
+// name, read from the labels: without its one root dot, the text split at
+// every dot; a family's suffix is its last two or three labels (either
+// case); past the family's most labels, "more than N labels"; else the
+// first label that is not one hex digit (or not an octet), counting from 1;
+// without a suffix (or with every label right), no suffix.
+std::string name_reason(std::string_view text);
+
+// The bytes outside 0x20 to 0x7E as \xhh, as the commands show them.
+std::string shown(std::string_view text);
+
+// revfile's rules, one line at a time, on the whole text of one file with
+// that name: what goes to standard output and to standard error; returns 0,
+// or 1 when a line is refused. A field of cut_field bytes or more is seen
+// only in part, and so is not an address, whatever it ends in.
+int revfile_lines(std::string_view text, std::string_view name, std::string& out, std::string& err,
+                  std::size_t cut_field);
+
 }  // namespace reference
 
 #endif
