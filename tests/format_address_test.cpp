@@ -11,6 +11,7 @@
 #include <string>
 
 #include "addrtext.h"
+#include "guarded_text.h"
 #include "reference.h"
 
 namespace {
@@ -261,6 +262,65 @@ TEST(FormatPrefix, TooSmallABufferIsLeftAlone) {
     EXPECT_TRUE(untouched(out, sizeof out));
     EXPECT_EQ(addrtext::format_prefix(AF_INET6, prefix, length, out, 14), 13u);
     EXPECT_STREQ(out, "2001:db8::/32");
+}
+
+TEST(FormatPrefix, EverySizeUpToOnePastTheTextAtAGuardPage) {
+    // Every length of both families, and lengths past the width: the text
+    // where it fits, and not a byte past the size where it does not.
+    GuardedText guard;
+    for (const int family : {AF_INET6, AF_INET}) {
+        const unsigned width = family == AF_INET6 ? 128 : 32;
+        for (unsigned length = 0; length <= width + 2; ++length) {
+            AddressBuffer prefix{};
+            for (unsigned bit = 0; bit < length && bit < width; ++bit) {
+                prefix.bytes[bit / 8] = static_cast<unsigned char>(prefix.bytes[bit / 8] | 0x80 >> (bit % 8));
+            }
+            const std::string text = prefix_text(family, prefix, length);
+            ASSERT_EQ(text.empty(), length > width) << length;
+            for (std::size_t size = 0; size <= text.size() + 1; ++size) {
+                char fallback[ADDRTEXT_PREFIX_TEXT_SIZE + 1];
+                char* const out = guard.room_before_guard(size) != nullptr ? guard.room_before_guard(size) : fallback;
+                std::memset(out, kMarker, size);
+                errno = 0;
+                const std::size_t written = addrtext::format_prefix(family, prefix, length, size == 0 ? nullptr : out, size);
+                if (length > width) {
+                    EXPECT_EQ(written, 0u);
+                    EXPECT_EQ(errno, EINVAL);
+                    EXPECT_TRUE(untouched(out, size));
+                } else if (size <= text.size()) {
+                    EXPECT_EQ(written, text.size()) << text << " in " << size;
+                    EXPECT_TRUE(untouched(out, size)) << text << " in " << size;
+                } else {
+                    EXPECT_EQ(written, text.size());
+                    EXPECT_EQ(std::string(out), text);
+                }
+            }
+        }
+    }
+}
+
+// Every byte value at every place, against the reference: each table of
+// labels and digits read at each of its entries, and none past them.
+TEST(FormatAddress, EveryByteAtEveryPlace) {
+    for (unsigned place = 0; place < 16; ++place) {
+        for (unsigned value = 0; value < 256; ++value) {
+            AddressBuffer address{};
+            address.bytes[place] = static_cast<unsigned char>(value);
+            expect_canonical(AF_INET6, address);
+            if (place < 4) {
+                expect_canonical(AF_INET, address);
+            }
+            reference::Ipv6Bytes six = six_of(address);
+            char name[ADDRTEXT_REVERSE_NAME_SIZE];
+            ASSERT_EQ(addrtext::reverse_name(AF_INET6, address, name, sizeof name) + 1, sizeof name);
+            EXPECT_EQ(std::string(name) + "\n", reference::ipv6_name(six));
+            if (place < 4) {
+                const std::size_t n = addrtext::reverse_name(AF_INET, address, name, sizeof name);
+                EXPECT_EQ(std::string(name, n) + "\n",
+                          reference::ipv4_name({address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]}));
+            }
+        }
+    }
 }
 
 // The round trips: an address's name read back gives the address's text;

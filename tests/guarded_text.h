@@ -4,6 +4,7 @@
 // check_bounded_reads(text) runs every bounded (_n) entry on the text twice:
 // as a copy that ends right at a no-access page, and as one that starts
 // right after one. Where there are no such pages (no mmap), it does nothing.
+// room_before_guard(size) gives an output buffer that ends at such a page.
 #ifndef REVPTR_TESTS_GUARDED_TEXT_H
 #define REVPTR_TESTS_GUARDED_TEXT_H
 
@@ -59,11 +60,19 @@ public:
             run_bounded_entries(p, text.size());
         }
     }
+    // size bytes that end right at the no-access page, for a writer that
+    // must write nothing past its size; null where they cannot be had.
+    char* room_before_guard(std::size_t size) {
+        return region_ == nullptr || size > page_ ? nullptr : region_ + 2 * page_ - size;
+    }
 #else
     bool ready() const {
         return false;
     }
     void check_bounded_reads(const std::string&) {}
+    char* room_before_guard(std::size_t) {
+        return nullptr;
+    }
 #endif
 
     // The entries, each on exactly [text, text + length).
