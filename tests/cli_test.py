@@ -389,15 +389,21 @@ class ManyRuns(OutputTest):
             with open(trace) as f:
                 calls = [line for line in f.read().splitlines() if line]
         output = read_output() if read_output else done.stdout
-        if done.stderr:
-            self.assertRegex(calls.pop(), r"write\(2, .*\) = %d" % len(done.stderr))
+        # Each message goes out in blocks of at most 512 bytes, as few as
+        # its length allows.
+        messages = [call for call in calls if call.startswith("write(2, ")]
+        calls = [call for call in calls if not call.startswith("write(2, ")]
+        message_sizes = [int(re.fullmatch(r"write\(2, .*\) = (\d+)", call).group(1)) for call in messages]
+        self.assertEqual(sum(message_sizes), len(done.stderr))
+        self.assertLessEqual(max(message_sizes, default=0), 512)
+        self.assertEqual(len(message_sizes), sum(-(-(len(line) + 1) // 512) for line in done.stderr.split(b"\n")[:-1]))
         sizes = []
         for call in calls:
             match = re.fullmatch(r"write\(1, .*\) = (\d+)", call)
             self.assertIsNotNone(match, "not a whole write to standard output: %s" % call[:200])
             sizes.append(int(match.group(1)))
         self.assertEqual(sum(sizes), len(output))
-        self.assertLessEqual(max(sizes), 4096)
+        self.assertLessEqual(max(sizes, default=0), 4096)
         self.assertLessEqual(len(sizes), 2 * -(-len(output) // 4096))
         end = 0
         for size in sizes:
@@ -416,7 +422,8 @@ class ManyRuns(OutputTest):
                  ("stops at a refused argument", BINARY, mixed_addresses(5000, 7) + ["bogus", "::"], 1)]
         if REVZONE:
             cases += [("zones of many prefixes", REVZONE, ["10.0.0.0/9", "2001:db8::/29"] * 500, 0),
-                      ("zones, then a refused prefix", REVZONE, ["10.0.0.0/9"] * 100 + ["bogus"], 1)]
+                      ("zones, then a refused prefix", REVZONE, ["10.0.0.0/9"] * 100 + ["bogus"], 1),
+                      ("a refused prefix of a long message", REVZONE, ["\x01" * 1000 + "/8"], 1)]
         if REVADDR:
             names = run(mixed_addresses(20000, 13))[1].decode().split()
             cases += [("revaddr on names", REVADDR, names, 0),
@@ -428,6 +435,12 @@ class ManyRuns(OutputTest):
             with open(path, "w") as f:
                 f.write("".join(a + " host.example.\n" for a in mixed_addresses(40000, 11)))
             cases.append(("revfile on a file", REVFILE, [path], 0))
+            refusals = os.path.join(work.name, "refusals")
+            with open(refusals, "w") as f:
+                f.write("".join(a + (" x\n" if i % 500 else "\x01 bogus\n") for i, a in enumerate(mixed_addresses(20000, 12))))
+            cases.append(("revfile with refused lines", REVFILE, [refusals], 1))
+            cases.append(("revfile on a missing file of a long name", REVFILE,
+                          [os.path.join(work.name, "x" * 200, "y" * 200, "z" * 200)], 2))
         for name, binary, args, status in cases:
             with self.subTest(name):
                 self.traced_writes(binary, args, status)
@@ -587,8 +600,8 @@ def run_revfile(args, stdin=b"", **options):
     return done.returncode, done.stdout, done.stderr
 
 
-def refused(number, field, name=b"-"):
-    return b"revfile: " + name + b":" + str(number).encode() + b": " + field + b": not an address\n"
+def refused(number, field, name=b"-", reason=b"not an address"):
+    return b"revfile: " + name + b":" + str(number).encode() + b": " + field + b": " + reason + b"\n"
 
 
 NAME_10_0_0_1 = LINE_10_0_0_1[:-1]
@@ -622,6 +635,17 @@ LINE_CASES = [
     ("revptr's strict forms", b"192.0.02.1\n127.1\nfe80::1%eth0\n::1/128\n[::1]\n", b"",
      refused(1, b"192.0.02.1") + refused(2, b"127.1") + refused(3, b"fe80::1%eth0") + refused(4, b"::1/128") +
      refused(5, b"[::1]"), 1),
+    ("a reverse name gives its address, a zone name its prefix",
+     NAME_2001_DB8_1 + b" host\n1.2.0.192.in-addr.arpa.\r\n8.b.d.0.1.0.0.2.IP6.ARPA\tz\nIN-ADDR.ARPA\n",
+     b"2001:db8::1 host\n192.0.2.1\n2001:db8::/32\tz\n0.0.0.0/0\n", b"", 0),
+    ("a field ending in .ARPA is told why, as revaddr tells it",
+     b"b._dns-sd._udp.0.2.0.192.in-addr.arpa x\n0.x.ip6.arpa.\nx.Arpa\n1.2.0.192.in-addr.arpa\n",
+     b"192.0.2.1\n",
+     refused(1, b"b._dns-sd._udp.0.2.0.192.in-addr.arpa", reason=b"more than 4 labels") +
+     refused(2, b"0.x.ip6.arpa.", reason=b"label 2 is not one hex digit") +
+     refused(3, b"x.Arpa", reason=b"no IP6.ARPA or IN-ADDR.ARPA suffix"), 1),
+    ("any other field is not an address", b"example.com\narpa\n1.2.0.192.in-addr.arpa..\n", b"",
+     refused(1, b"example.com") + refused(2, b"arpa") + refused(3, b"1.2.0.192.in-addr.arpa.."), 1),
 ]
 
 
@@ -662,6 +686,9 @@ class Files(OutputTest):
                  ("a bad line and a missing file", [bad, missing], b"",
                   refused(1, b"bogus", bad.encode()) + b"revfile: " + missing.encode() +
                   b": No such file or directory\n", 2),
+                 ("a missing file and a bad line", [missing, bad], b"",
+                  b"revfile: " + missing.encode() + b": No such file or directory\n" +
+                  refused(1, b"bogus", bad.encode()), 2),
                  ("a control byte in a name is shown escaped", [missing + "\x1b"], b"",
                   b"revfile: " + missing.encode() + b"\\x1b: No such file or directory\n", 2)]
         if PLATFORM == "windows":
@@ -684,6 +711,40 @@ class Files(OutputTest):
             closed = dict(stdout=None, preexec_fn=lambda: os.close(1),
                           env={k: v for k, v in ENVIRONMENT.items() if k != "LD_PRELOAD"})
             self.assertEqual(run_revfile([many], **closed), (2, None, b"revfile: standard output: Bad file descriptor\n"))
+
+    def test_endless_input_into_a_full_device_stops_at_once(self):
+        # As `yes ::1 | revfile > /dev/full`: the run ends at the first
+        # failed write, with status 2, while its input has more to give.
+        with open("/dev/full", "wb") as full, subprocess.Popen(
+                command([], REVFILE), stdin=subprocess.PIPE, stdout=full, stderr=subprocess.PIPE,
+                env=ENVIRONMENT) as child:
+            def feed():
+                try:
+                    while True:
+                        child.stdin.write(b"::1\n" * 4096)
+                except (BrokenPipeError, OSError, ValueError):
+                    pass
+            writer = threading.Thread(target=feed)
+            writer.start()
+            status = child.wait(timeout=TIMEOUT)
+            stderr = child.stderr.read()
+            writer.join(timeout=TIMEOUT)
+        self.assertEqual((status, stderr), (2, b"revfile: standard output: No space left on device\n"))
+
+    def test_many_files_within_a_small_descriptor_limit(self):
+        # Each file is closed when its lines are done.
+        if PLATFORM == "windows":
+            self.skipTest("no descriptor limit to set under wine")
+        import resource
+        paths = [self.file("f%d" % i, b"10.0.0.1\n") for i in range(100)]
+        done = subprocess.run(command(paths, REVFILE), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              env=ENVIRONMENT, timeout=TIMEOUT,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64)))
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, LINE_10_0_0_1 * 100, b""))
+
+    def test_standard_input_twice(self):
+        # The second time, standard input is at its end: no lines, no error.
+        self.assertEqual(run_revfile(["-", "-"], b"10.0.0.1\n"), (0, LINE_10_0_0_1, b""))
 
     def test_reader_that_stops_early(self):
         many = self.file("many", b"2001:db8::1\n" * 50000)
