@@ -56,7 +56,11 @@
  * The text written back, by addrtext_format_address and addrtext_format_prefix,
  * is RFC 5952's: lowercase hexadecimal without leading zeros, the longest run
  * of two or more zero groups (the first of equals) as "::", and an
- * IPv4-mapped address as ::ffff:192.0.2.1; IPv4 in dotted decimal. It reads
+ * IPv4-mapped address (::ffff:0:0/96) as ::ffff:192.0.2.1; every other
+ * address in hex, IPv4-compatible (::/96) and IPv4-translated
+ * (::ffff:0:0:0/96) ones too (::c000:201, ::ffff:0:c000:201); IPv4 in
+ * dotted decimal. Where both the family and a prefix's length are wrong,
+ * errno is EAFNOSUPPORT: the family is checked first. It reads
  * back through addrtext_parse_any and addrtext_parse_prefix as the same bytes,
  * and is the same on every platform.
  *

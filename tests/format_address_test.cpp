@@ -94,6 +94,8 @@ const struct {
     {"a dotted quad after other groups is hex", "::1.2.3.4", "::102:304"},
     {"ffff in another place is hex", "::ffff:0:1:2", "::ffff:0:1:2"},
     {"fffe is not the mapped prefix", "::fffe:c000:201", "::fffe:c000:201"},
+    {"IPv4-compatible is hex", "::192.0.2.1", "::c000:201"},
+    {"IPv4-translated is hex", "::ffff:0:192.0.2.1", "::ffff:0:c000:201"},
     {"mapped past a set bit is hex", "1::ffff:c000:201", "1::ffff:c000:201"},
     {"IPv4", "192.0.2.1", "192.0.2.1"},
     {"IPv4 edges", "0.0.0.0", "0.0.0.0"},
@@ -173,6 +175,9 @@ TEST(FormatAddress, OtherFamiliesSetErrnoAndWriteNothing) {
     EXPECT_EQ(errno, EAFNOSUPPORT);
     errno = 0;
     EXPECT_EQ(addrtext_format_prefix(0, &address, 0, out, sizeof out), 0u);
+    EXPECT_EQ(errno, EAFNOSUPPORT);
+    errno = 0;  // the family is checked before the length
+    EXPECT_EQ(addrtext_format_prefix(0, &address, 200, out, sizeof out), 0u);
     EXPECT_EQ(errno, EAFNOSUPPORT);
     EXPECT_TRUE(untouched(out, sizeof out));
 }
