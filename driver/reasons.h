@@ -92,11 +92,11 @@ inline void put_name_reason(Message& message, const char* name, std::size_t leng
         }
         unsigned number = 1;
         for (const char* label = name; label != labels_end; ++number) {
-            const auto* const dot =
-                static_cast<const char*>(std::memchr(label, '.', static_cast<std::size_t>(labels_end - label)));
+            const auto* const dot = static_cast<const char*>(
+                std::memchr(label, '.', static_cast<std::size_t>(labels_end - label)));
             const auto size = static_cast<std::size_t>(dot - label);
-            const bool good =
-                family.most_labels == 32 ? size == 1 && reasons::is_hex_digit(*label) : reasons::is_octet(label, size);
+            const bool good = family.most_labels == 32 ? size == 1 && reasons::is_hex_digit(*label)
+                                                       : reasons::is_octet(label, size);
             if (!good) {
                 message.put("label ");
                 message.put_number(number);

@@ -264,12 +264,14 @@ REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* 
 // What the field just parsed converts to, at out, which has kLineRoom
 // bytes; its length.
 REVPTR_HOT std::size_t FileLines::put_converted(int family, char* out) {
-    return kind_ == Kind::kName ? addrtext::reverse_name(family, address_, out, kLineRoom) : put_text(family, out);
+    return kind_ == Kind::kName ? addrtext::reverse_name(family, address_, out, kLineRoom)
+                                : put_text(family, out);
 }
 
 std::size_t FileLines::put_text(int family, char* out) {
-    return kind_ == Kind::kAddressText ? addrtext::format_address(family, address_, out, kLineRoom)
-                                       : addrtext::format_prefix(family, address_, prefix_length_, out, kLineRoom);
+    return kind_ == Kind::kAddressText
+               ? addrtext::format_address(family, address_, out, kLineRoom)
+               : addrtext::format_prefix(family, address_, prefix_length_, out, kLineRoom);
 }
 
 // A line longer than a block starts a write of its own.

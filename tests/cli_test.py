@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Process-level tests of the revptr, revzone, revfile and revaddr commands: what they write, their exit status.
 
-    cli_test.py --binary PATH [--revzone PATH] [--revfile PATH] [--revaddr PATH] [limits] [unittest options]
-                [-- WRAPPER ARGS...]
+    cli_test.py --binary PATH [--revzone PATH] [--revfile PATH] [--revaddr PATH] [limits] [--quick]
+                [unittest options] [-- WRAPPER ARGS...]
 
 The wrapper, when given, runs the command (an emulator, valgrind), so that the
 same cases check every build; its words come after "--", one argument each.
 Standard error must stay empty in every run of revptr, and hold revzone's
 one line where it refuses a prefix (revaddr's, a name), and revfile's
 lines for each refused line and unreadable file. The long cases fit the platform's
-command-line limits, which the options can change.
+command-line limits, which the options can change. With --quick, for a
+slow wrapper such as valgrind, the long cases are a tenth as long, which
+still fills every block and buffer they fill, and the parallel runs, whose
+commands take the paths of the serial ones, are left out.
 """
 
 import argparse
@@ -37,6 +40,7 @@ TIMEOUT = 300  # a guard against a hang, not a measure of speed
 LONGEST_ARGUMENT = 0
 COMMAND_LINE = 0
 PLATFORM = "posix"
+QUICK = False
 # Linux passes arguments of up to 128 KiB with their terminator, and much
 # more in all; Windows passes one command line of 32,767 characters, with
 # quotes and spaces between the arguments.
@@ -91,10 +95,20 @@ def run(args, **options):
     return done.returncode, done.stdout
 
 
+def scaled(count):
+    """count, or a tenth of it with --quick."""
+    return max(1, count // 10) if QUICK else count
+
+
 def fitting(unit, count):
-    """How many of the unit (a list of arguments) fit the command line, up to count."""
+    """How many of the unit (a list of arguments) fit the command line, up to count (scaled)."""
     size = sum(len(a) + 3 for a in unit)  # quotes and a space each, on Windows
-    return max(1, min(count, COMMAND_LINE // size))
+    return max(1, min(scaled(count), COMMAND_LINE // size))
+
+
+def skip_when_quick(test):
+    if QUICK:
+        test.skipTest("--quick: parallel runs take the serial runs' paths")
 
 
 def into_one_pipe(commands, reader_waits=False):
@@ -355,6 +369,7 @@ NAME_LINE = re.compile(rb"(?:[0-9A-F]\.){32}IP6\.ARPA|"
 
 class ManyRuns(OutputTest):
     def test_parallel_runs_into_one_pipe_keep_lines_whole(self):
+        skip_when_quick(self)
         # As `xargs -P 15` does: 15 runs at once share the write end of one
         # pipe. Each write must hold whole lines, and no more than the pipe
         # keeps whole (PIPE_BUF), or lines come out spliced.
@@ -580,6 +595,7 @@ class Zones(OutputTest):
             self.assertEqual(run_revzone(["0.0.0.0/1"] * 100, stdout=read_only)[0], 1)
 
     def test_many_prefixes_keep_lines_whole_in_one_pipe(self):
+        skip_when_quick(self)
         # As revptr: parallel runs into one pipe never splice a line.
         if PLATFORM == "windows":
             self.skipTest("a Windows pipe promises no atomic writes")
@@ -703,7 +719,7 @@ class Files(OutputTest):
                 self.assertEqual(run_revfile(args), (status, stdout, stderr))
 
     def test_output_errors_stop_the_run(self):
-        many = self.file("many", b"2001:db8::1\n" * 5000 + b"bogus\n")
+        many = self.file("many", b"2001:db8::1\n" * scaled(5000) + b"bogus\n")
         with open("/dev/full", "wb") as full:
             self.assertEqual(run_revfile([many, many], stdout=full),
                              (2, None, b"revfile: standard output: No space left on device\n"))
@@ -747,7 +763,7 @@ class Files(OutputTest):
         self.assertEqual(run_revfile(["-", "-"], b"10.0.0.1\n"), (0, LINE_10_0_0_1, b""))
 
     def test_reader_that_stops_early(self):
-        many = self.file("many", b"2001:db8::1\n" * 50000)
+        many = self.file("many", b"2001:db8::1\n" * scaled(50000))
         with subprocess.Popen(command([many], REVFILE), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               env=ENVIRONMENT) as child:
             self.assertEqual(child.stdout.read(len(LINE_2001_DB8_1)), LINE_2001_DB8_1)
@@ -802,7 +818,7 @@ class Files(OutputTest):
     def test_many_lines_against_revptr(self):
         # Every line of a large mixed file, with hosts after some, gives
         # revptr's name of its address, then its rest.
-        addresses = mixed_addresses(60000, 5)
+        addresses = mixed_addresses(scaled(60000), 5)
         rng = random.Random(5)
         rests = [rng.choice(["", " host%d.example." % i, "\tx y", " "]) for i in range(len(addresses))]
         content = "".join(a + r + "\n" for a, r in zip(addresses, rests)).encode()
@@ -816,6 +832,7 @@ class Files(OutputTest):
         self.assert_run(run_revfile([path])[:2], 0, expected)
 
     def test_parallel_runs_into_one_pipe_keep_lines_whole(self):
+        skip_when_quick(self)
         if PLATFORM == "windows":
             self.skipTest("a Windows pipe promises no atomic writes")
         paths = [self.file("part%d" % seed, "".join(a + " h%d\n" % seed for a in mixed_addresses(20000, seed)).encode())
@@ -916,6 +933,7 @@ class Names(OutputTest):
             self.assertEqual(run_revaddr(["IP6.ARPA"], stdout=full), (1, None, b""))
 
     def test_parallel_runs_into_one_pipe_keep_lines_whole(self):
+        skip_when_quick(self)
         if PLATFORM == "windows":
             self.skipTest("a Windows pipe promises no atomic writes")
         names = run(mixed_addresses(fitting(["0." * 32 + "IP6.ARPA"], 1500), 3))[1].decode().split()
@@ -927,7 +945,7 @@ class Names(OutputTest):
 
 
 def main():
-    global BINARY, REVZONE, REVFILE, REVADDR, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE
+    global BINARY, REVZONE, REVFILE, REVADDR, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE, QUICK
     argv = sys.argv[1:]
     if "--" in argv:
         argv, WRAPPER = argv[:argv.index("--")], argv[argv.index("--") + 1:]
@@ -941,12 +959,14 @@ def main():
     parser.add_argument("--longest-argument", type=int, help="the longest argument to pass, in bytes")
     parser.add_argument("--command-line", type=int, help="the longest command line to pass, in bytes")
     parser.add_argument("--strace", help="strace, to check the sizes of the command's writes (native builds)")
+    parser.add_argument("--quick", action="store_true", help="shorter long cases, no parallel runs (for valgrind)")
     options, rest = parser.parse_known_args(argv)
     BINARY = os.path.abspath(options.binary)
     PLATFORM = options.platform or ("windows" if BINARY.lower().endswith(".exe") else "posix")
     LONGEST_ARGUMENT = options.longest_argument or LIMITS[PLATFORM][0]
     COMMAND_LINE = options.command_line or LIMITS[PLATFORM][1]
     STRACE = options.strace or ""
+    QUICK = options.quick
     REVZONE = os.path.abspath(options.revzone) if options.revzone else ""
     REVFILE = os.path.abspath(options.revfile) if options.revfile else ""
     REVADDR = os.path.abspath(options.revaddr) if options.revaddr else ""

@@ -130,8 +130,9 @@ def read_hosts(path):
     return hosts
 
 
-def check_zone_files(page, work):
-    """The number of zone files that fail to load or to map back."""
+def check_zone_files(page, work, required):
+    """The number of zone files that fail to load or to map back; without
+    dnspython, 1 where loading them is required, else 0."""
     zones = sorted(name for name in os.listdir(work) if name.endswith(".zone"))
     if not zones:
         return 0
@@ -139,6 +140,9 @@ def check_zone_files(page, work):
         import dns.rdatatype
         import dns.zone
     except ImportError:
+        if required:
+            print("%s: zone files not loaded, and they must be: %s has no dnspython" % (page, sys.executable))
+            return 1
         print("%s: zone files not loaded: skipped, python3-dnspython is not installed" % page)
         return 0
     files = [read_hosts(os.path.join(work, name)) for name in sorted(os.listdir(work))
@@ -185,6 +189,8 @@ def main():
     parser.add_argument("--revzone", required=True)
     parser.add_argument("--revfile", required=True)
     parser.add_argument("--revaddr", required=True)
+    parser.add_argument("--require-zone-loading", action="store_true",
+                        help="fail, not skip, where dnspython is missing")
     parser.add_argument("pages", nargs="+")
     options = parser.parse_args(argv)
 
@@ -220,7 +226,7 @@ def main():
                             failures += 1
                             print("%s: $ %s\n  status %d\n  printed:\n%s  the page shows:\n%s" % (
                                 page, command, done.returncode, done.stdout, expected))
-                failures += check_zone_files(page, work)
+                failures += check_zone_files(page, work, options.require_zone_loading)
     print("%d examples, %d differ from their pages" % (count, failures))
     return 1 if failures else 0
 

@@ -284,10 +284,12 @@ TEST(FormatPrefix, EverySizeUpToOnePastTheTextAtAGuardPage) {
             ASSERT_EQ(text.empty(), length > width) << length;
             for (std::size_t size = 0; size <= text.size() + 1; ++size) {
                 char fallback[ADDRTEXT_PREFIX_TEXT_SIZE + 1];
-                char* const out = guard.room_before_guard(size) != nullptr ? guard.room_before_guard(size) : fallback;
+                char* const out =
+                    guard.room_before_guard(size) != nullptr ? guard.room_before_guard(size) : fallback;
                 std::memset(out, kMarker, size);
                 errno = 0;
-                const std::size_t written = addrtext::format_prefix(family, prefix, length, size == 0 ? nullptr : out, size);
+                const std::size_t written =
+                    addrtext::format_prefix(family, prefix, length, size == 0 ? nullptr : out, size);
                 if (length > width) {
                     EXPECT_EQ(written, 0u);
                     EXPECT_EQ(errno, EINVAL);
@@ -322,7 +324,8 @@ TEST(FormatAddress, EveryByteAtEveryPlace) {
             if (place < 4) {
                 const std::size_t n = addrtext::reverse_name(AF_INET, address, name, sizeof name);
                 EXPECT_EQ(std::string(name, n) + "\n",
-                          reference::ipv4_name({address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]}));
+                          reference::ipv4_name(
+                              {address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]}));
             }
         }
     }

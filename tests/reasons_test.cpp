@@ -75,12 +75,12 @@ bool accepted(const std::string& name) {
 std::vector<std::string> near_misses() {
     constexpr std::size_t kRightSuffixes = 4;
     const std::vector<std::string> suffixes = {
-        "IP6.ARPA", "Ip6.ArPa", "in-addr.arpa", "In-Addr.Arpa", "ip6.arpa", "IN-ADDR.ARPA",
-        "IP7.ARPA", "IP6.ARPB", "IP.ARPA", "IP6ARPA", "IN-ADDR.ARP", "INADDR.ARPA", "IN_ADDR.ARPA",
-        "IN-ADDR.ARPAA", "XIP6.ARPA", "ARPA", "IP6..ARPA"};
-    const std::vector<std::string> good = {"0", "f", "7"};                  // nibbles, and octets too
-    const std::vector<std::string> bad = {"", "g", "10", "x", "-", "/", "256", "01", "1-", "4294967296",
-                                          "\x1b", "ff", " ", "0x1", "F."};
+        "IP6.ARPA",     "Ip6.ArPa",      "in-addr.arpa", "In-Addr.Arpa", "ip6.arpa",    "IN-ADDR.ARPA",
+        "IP7.ARPA",     "IP6.ARPB",      "IP.ARPA",      "IP6ARPA",      "IN-ADDR.ARP", "INADDR.ARPA",
+        "IN_ADDR.ARPA", "IN-ADDR.ARPAA", "XIP6.ARPA",    "ARPA",         "IP6..ARPA"};
+    const std::vector<std::string> good = {"0", "f", "7"};  // nibbles, and octets too
+    const std::vector<std::string> bad = {"",   "g",          "10",   "x",  "-", "/",   "256", "01",
+                                          "1-", "4294967296", "\x1b", "ff", " ", "0x1", "F."};
     std::vector<std::string> names;
     for (std::size_t s = 0; s < suffixes.size(); ++s) {
         // Every position of a bad label with the suffixes right; the first
@@ -118,7 +118,8 @@ TEST(Reasons, EveryNearMissAsTheReferenceSaysIt) {
             continue;
         }
         const std::string reason = reference::name_reason(name);
-        ASSERT_EQ(revaddr(name), std::make_pair(1, "revaddr: " + reference::shown(name) + ": " + reason + "\n"))
+        ASSERT_EQ(revaddr(name),
+                  std::make_pair(1, "revaddr: " + reference::shown(name) + ": " + reason + "\n"))
             << name;
         // revfile's fields hold no blank; one meant as a name ends in .ARPA.
         if (name.find_first_of(" \t\n") != std::string::npos || name.empty()) {

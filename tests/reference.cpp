@@ -517,7 +517,8 @@ int revfile_lines(std::string_view text, std::string_view name, std::string& out
     for (std::size_t at = 0; at < text.size();) {
         ++number;
         const std::size_t feed = text.find('\n', at);
-        std::string line(text.substr(at, feed == std::string_view::npos ? std::string_view::npos : feed - at));
+        std::string line(
+            text.substr(at, feed == std::string_view::npos ? std::string_view::npos : feed - at));
         at = feed == std::string_view::npos ? text.size() : feed + 1;
         if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') {
             line.pop_back();

@@ -109,7 +109,8 @@ void expect_as_the_model(const Source& source, const std::string& what) {
     std::string err;
     const int status = reference::revfile_lines(source.text, "-", out, err, kReadSize);
     const Outcome done = run(source);
-    ASSERT_EQ(done.outcome, status == 0 ? revptr::ReadOutcome::kConverted : revptr::ReadOutcome::kRefused) << what;
+    ASSERT_EQ(done.outcome, status == 0 ? revptr::ReadOutcome::kConverted : revptr::ReadOutcome::kRefused)
+        << what;
     ASSERT_EQ(done.out.bytes, out) << what;
     ASSERT_EQ(done.err.bytes, err) << what;
     std::size_t end = 0;
@@ -126,7 +127,8 @@ void expect_as_the_model(const Source& source, const std::string& what) {
         }
     }
     const std::size_t refusals = static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n'));
-    ASSERT_LE(done.out.writes.size(), 2 * ((out.size() + kBlockSize - 1) / kBlockSize) + done.reads + refusals)
+    ASSERT_LE(done.out.writes.size(),
+              2 * ((out.size() + kBlockSize - 1) / kBlockSize) + done.reads + refusals)
         << what;
 }
 
@@ -232,8 +234,8 @@ TEST(Revfile, RestsAroundOneAndTwoBlocksWhereverTheBlockFills) {
             }
             source.text += "192.0.2.1 " + rests.substr(0, rest) + "\n2001:db8::2\n" + "10.0.0.1" +
                            rests.substr(0, 8300 - rest) + "\r\n::2\n";
-            expect_as_the_model(source, std::to_string(before) + " lines, then a rest of " +
-                                            std::to_string(rest));
+            expect_as_the_model(source,
+                                std::to_string(before) + " lines, then a rest of " + std::to_string(rest));
         }
     }
 }
@@ -253,8 +255,8 @@ TEST(Revfile, LinesLongerThanARead) {
     }
     for (const std::size_t blanks : {1, 2, 100, 65500, 65530, 65535, 65536, 65537, 70000}) {
         // Blanks before a field that lies past the first read, or across its end.
-        files.push_back({std::string(blanks, blanks % 2 ? ' ' : '\t') + "2001:db8::1 " + std::string(70000, 'x') +
-                             "\n10.0.0.1\n",
+        files.push_back({std::string(blanks, blanks % 2 ? ' ' : '\t') + "2001:db8::1 " +
+                             std::string(70000, 'x') + "\n10.0.0.1\n",
                          std::to_string(blanks) + " blanks"});
     }
     for (const std::size_t length : {kReadSize - 1, kReadSize, kReadSize + 1}) {
@@ -302,7 +304,8 @@ TEST(Revfile, AFailedReadKeepsTheLinesBeforeIt) {
         const std::size_t feed = read == 0 ? std::string::npos : text.rfind('\n', read - 1);
         std::string out;
         std::string err;
-        reference::revfile_lines(feed == std::string::npos ? "" : text.substr(0, feed + 1), "-", out, err, kReadSize);
+        reference::revfile_lines(feed == std::string::npos ? "" : text.substr(0, feed + 1), "-", out, err,
+                                 kReadSize);
         const Outcome done = run(source);
         EXPECT_EQ(done.outcome, revptr::ReadOutcome::kUnreadable);
         EXPECT_EQ(done.out.bytes, out) << "read " << fail_at;
