@@ -100,10 +100,11 @@ def scaled(count):
     return max(1, count // 10) if QUICK else count
 
 
-def fitting(unit, count):
-    """How many of the unit (a list of arguments) fit the command line, up to count (scaled)."""
+def fitting(unit, count, scale=True):
+    """How many of the unit (a list of arguments) fit the command line, up to
+    count (scaled, unless the case needs its whole length)."""
     size = sum(len(a) + 3 for a in unit)  # quotes and a space each, on Windows
-    return max(1, min(scaled(count), COMMAND_LINE // size))
+    return max(1, min(scaled(count) if scale else count, COMMAND_LINE // size))
 
 
 def skip_when_quick(test):
@@ -277,8 +278,9 @@ class OutputErrors(unittest.TestCase):
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "mounting a tmpfs needs root")
     def test_file_system_that_fills_midway(self):
-        # What reaches the file is the start of the output, byte for byte.
-        args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)
+        # What reaches the file is the start of the output, byte for byte:
+        # more than the file system holds.
+        args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000, scale=False)
         expected = LINE_2001_DB8_1 * len(args)
         with tempfile.TemporaryDirectory() as mount_point:
             mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "revptr-test", mount_point],
@@ -303,7 +305,7 @@ class OutputErrors(unittest.TestCase):
         # the pipe full: a failure it must count, without a signal or a hang.
         if PLATFORM == "windows":
             self.skipTest("a Windows program's pipes do not fail with EAGAIN (wine waits)")
-        args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000)
+        args = ["2001:db8::1"] * fitting(["2001:db8::1"], 5000, scale=False)  # more than a pipe holds
         [status], written = into_one_pipe([command(args)], reader_waits=True)
         self.assert_failed_quietly(status)
         self.assertTrue(LINE_2001_DB8_1 * len(args) != written)
