@@ -18,10 +18,11 @@
 // moves to the front before the next read. A line longer than the buffer
 // goes through in pieces: its field must lie in the first block (an address
 // is at most 45 bytes, a name 73), and its rest is passed on as it comes.
-// The buffer is static, not on the stack, so that revfile runs within as
-// little stack as the other commands.
+// The buffer is allocated once a file, off the stack, so that revfile runs
+// within as little stack as the other commands.
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "addrtext.h"
@@ -452,12 +453,17 @@ void say_unreadable(std::FILE* err, const char* name, int error) {
 }  // namespace
 
 ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::FILE* err) {
-    static char buffer[kReadSize + kSlack];
+    char* const buffer = static_cast<char*>(std::malloc(kReadSize + kSlack));
+    if (buffer == nullptr) {
+        say_unreadable(err, name, ENOMEM);
+        return ReadOutcome::kUnreadable;
+    }
     char block[kBlockSize];
     Lines lines(block, out);
     FileLines file(lines, err, name);
     const ReadOutcome outcome = file.run(source, buffer);
     const int read_error = errno;
+    std::free(buffer);
     if (lines.error() != 0) {
         Message message(err);
         message.put("revfile: standard output: ");
