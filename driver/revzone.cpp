@@ -12,41 +12,9 @@
 #include "addrtext.h"
 #include "command.h"
 #include "loop.h"
+#include "reasons.h"
 
 namespace revptr {
-namespace {
-
-// Why the library refused a prefix: the first rule it breaks, found by
-// asking the library about its parts (the library itself says only no),
-// and what follows the reason: the length as written, for host bits set.
-const char* prefix_refusal(const char* argument, const char*& detail) {
-    const char* const slash = std::strchr(argument, '/');
-    if (slash == nullptr) {
-        return "no prefix length";
-    }
-    addrtext::AddressBuffer address;
-    const int family = addrtext::parse_any_n(argument, static_cast<std::size_t>(slash - argument), address);
-    if (family == 0) {
-        return "not an address";
-    }
-    const char* const length_text = slash + 1;
-    const std::size_t digits = std::strspn(length_text, "0123456789");
-    if (digits == 0 || length_text[digits] != '\0' || (length_text[0] == '0' && digits > 1)) {
-        return "bad prefix length";  // ::/, ::/+1, ::/08, "::/8 "
-    }
-    // A fourth digit is past either width; three are read without overflow.
-    unsigned length = 0;
-    for (std::size_t i = 0; i < digits && i < 4; ++i) {
-        length = length * 10 + static_cast<unsigned>(length_text[i] - '0');
-    }
-    if (addrtext::reverse_zone_count(family, length) == 0) {
-        return family == AF_INET6 ? "prefix length past 128" : "prefix length past 32";
-    }
-    detail = length_text;
-    return "bits set past /";
-}
-
-}  // namespace
 
 int run_zones(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     addrtext::AddressBuffer prefix;

@@ -1,0 +1,710 @@
+// revrecords DIRECTORY PREFIX...: the PTR records of every zone that the
+// prefixes serve, from the host lines of standard input, one file a zone in
+// DIRECTORY, for the zone's own file to $INCLUDE beside its SOA and NS.
+//
+// The zones served are each prefix's reverse zones, as revzone names them,
+// but that an IPv4 prefix of 25 to 31 bits is one classless (RFC 2317)
+// child zone, FIRST/LENGTH.PARENT. Lines follow revfile's rules (CRLF,
+// blank and "#" lines skipped, fields split at blanks): an address, then
+// the host its record points to; later fields, aliases or a comment, are
+// ignored, as in hosts(5). A line's first two fields must lie within its
+// first 64 KiB. Each address goes to the most specific zone served that
+// holds it; one in none is named and left out.
+//
+// Each zone's file is NAME.ptr (the zone's name, "/" written as "-"):
+// "$ORIGIN NAME." and then "OWNER IN PTR HOST." for each of its hosts, in
+// address order. A classless child's parent gets NAME.cname beside it:
+// "$ORIGIN PARENT." and "N IN CNAME N.FIRST/LENGTH" for every address of
+// the block, so that the child's hosts need nothing more of the parent.
+//
+// A refused line (not an address, no host, a host that is not a domain
+// name, an address already given) is named, and then no file is replaced.
+// Otherwise every file is written beside its final name and synced, and
+// only once all are, renamed over the old ones: a name server reading at
+// any moment, even after a crash between two renames, sees each file whole,
+// old or new. Statuses: 0, 1 when a line was refused, 2 for trouble (a
+// prefix refused, input unreadable, a file that could not be written).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "addrtext.h"
+#include "command.h"
+#include "loop.h"
+#include "reasons.h"
+
+namespace revptr {
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::size_t kWriteSize = 64 * 1024;
+constexpr std::size_t kShownField = 64;
+constexpr std::size_t kNameRoom = ADDRTEXT_REVERSE_NAME_SIZE;
+constexpr std::size_t kLongestHost = 253;  // without its final dot
+constexpr std::uint32_t kNoZone = UINT32_MAX;
+
+// A list that grows as the lines come, each allocation checked. For
+// trivially copyable items only: it moves them with realloc.
+template <class T>
+class List {
+public:
+    List() = default;
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+    ~List() { std::free(items_); }
+
+    bool append(const T* items, std::size_t count) {
+        if (count > capacity_ - count_) {
+            std::size_t capacity = capacity_ < 64 ? 64 : capacity_ + capacity_ / 2;
+            capacity = capacity < count_ + count ? count_ + count : capacity;
+            if (capacity > SIZE_MAX / sizeof(T)) {
+                return false;
+            }
+            T* const grown = static_cast<T*>(std::realloc(items_, capacity * sizeof(T)));
+            if (grown == nullptr) {
+                return false;
+            }
+            items_ = grown;
+            capacity_ = capacity;
+        }
+        std::memcpy(items_ + count_, items, count * sizeof(T));
+        count_ += count;
+        return true;
+    }
+    bool push(const T& item) { return append(&item, 1); }
+    void shrink_to(std::size_t count) { count_ = count; }
+
+    T* begin() { return items_; }
+    T* end() { return items_ + count_; }
+    T& operator[](std::size_t i) { return items_[i]; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    std::size_t size() const { return count_; }
+
+private:
+    T* items_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// A served zone: its address bits (zeros past its length), and its length,
+// on a label boundary or, for a classless child, 25 to 31.
+struct Zone {
+    addrtext::AddressBuffer prefix;
+    int family;
+    unsigned length;
+    char name[kNameRoom];
+};
+
+bool zone_before(const Zone& a, const Zone& b) {
+    if (a.family != b.family) {
+        return a.family < b.family;
+    }
+    const int order = std::memcmp(a.prefix.bytes, b.prefix.bytes, 16);
+    return order != 0 ? order < 0 : a.length < b.length;
+}
+
+bool is_classless(const Zone& zone) {
+    return zone.family == AF_INET && zone.length > 24 && zone.length < 32;
+}
+
+// One host line kept: its address (zeros past the family's bytes), its zone,
+// its line number, and its host, without a final dot, in the hosts' text.
+struct Record {
+    unsigned char bytes[16];
+    std::uint32_t zone;
+    std::uint32_t line;
+    std::uint32_t host;
+    std::uint8_t host_length;
+    std::uint8_t family;
+};
+
+bool same_address(const Record& a, const Record& b) {
+    return a.family == b.family && std::memcmp(a.bytes, b.bytes, 16) == 0;
+}
+
+// A later line with an address already given.
+struct Duplicate {
+    std::uint32_t line;
+    std::uint32_t first;
+    std::uint32_t record;
+};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A domain name: labels of 1 to 63 letters, digits, "-" or "_", joined by
+// dots, at most 253 bytes, then at most one final dot.
+bool is_host_name(const char* host, std::size_t length) {
+    if (length != 0 && host[length - 1] == '.') {
+        --length;
+    }
+    if (length == 0 || length > kLongestHost) {
+        return false;
+    }
+    std::size_t label = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = host[i];
+        if (c == '.') {
+            if (label == 0) {
+                return false;
+            }
+            label = 0;
+            continue;
+        }
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '-' || c == '_';
+        if (!allowed || ++label > 63) {
+            return false;
+        }
+    }
+    return label != 0;
+}
+
+// The address bits of the first length bits of bytes, zeros past them.
+addrtext::AddressBuffer masked(const unsigned char* bytes, unsigned length) {
+    addrtext::AddressBuffer result{};
+    std::memcpy(result.bytes, bytes, length / 8);
+    if (length % 8 != 0) {
+        result.bytes[length / 8] = static_cast<unsigned char>(bytes[length / 8] & (0xFF00u >> (length % 8)));
+    }
+    return result;
+}
+
+class Records {
+public:
+    explicit Records(std::FILE* err) : err_(err) {}
+
+    int take_prefixes(int count, const char* const* prefixes);
+    int read_lines(int fd);
+    bool refused() const { return refused_; }
+    bool find_duplicates();
+    int write_files(const char* directory);
+
+private:
+    std::uint32_t place(int family, const addrtext::AddressBuffer& address);
+    void take_line(const char* p, const char* end);
+    void say(const char* text, std::size_t length, const char* reason);
+    void say_address(int family, const unsigned char* bytes);
+    bool say_out_of_memory();
+
+    std::FILE* err_;
+    List<Zone> zones_;
+    // Per family (IPv6 first), the zone lengths served, longest first.
+    unsigned lengths_[2][40] = {};
+    unsigned length_count_[2] = {};
+    List<Record> records_;
+    List<char> hosts_;
+    unsigned long long line_ = 1;  // the number of the line being read
+    bool refused_ = false;
+};
+
+// "revrecords: -:N: ", then the text shown, cut after 64 bytes, then ": " and the reason.
+void Records::say(const char* text, std::size_t length, const char* reason) {
+    Message message(err_);
+    message.put("revrecords: -:");
+    message.put_number(line_);
+    message.put(": ");
+    if (text != nullptr) {
+        message.put_shown(text, length < kShownField ? length : kShownField);
+        message.put(length > kShownField ? "...: " : ": ");
+    }
+    message.put(reason);
+    message.put("\n");
+    message.end();
+}
+
+bool Records::say_out_of_memory() {
+    Message message(err_);
+    message.put("revrecords: -: ");
+    message.put(std::strerror(ENOMEM));
+    message.put("\n");
+    message.end();
+    return false;
+}
+
+int Records::take_prefixes(int count, const char* const* prefixes) {
+    for (int i = 0; i < count; ++i) {
+        Zone zone{};
+        unsigned length = 0;
+        zone.family = addrtext::parse_prefix(prefixes[i], zone.prefix, length);
+        if (zone.family == 0) {
+            const char* detail = "";
+            const char* const reason = prefix_refusal(prefixes[i], detail);
+            say_refused(err_, "revrecords", prefixes[i], reason, detail);
+            return 2;
+        }
+        if (zone.family == AF_INET && length > 24 && length < 32) {
+            zone.length = length;
+            addrtext::classless_zone(AF_INET, zone.prefix, length, zone.name, sizeof zone.name);
+            if (!zones_.push(zone)) {
+                say_out_of_memory();
+                return 2;
+            }
+            continue;
+        }
+        const std::size_t zones = addrtext::reverse_zone_count(zone.family, length);
+        for (std::size_t z = 0; z < zones; ++z) {
+            Zone each{};
+            each.family = zone.family;
+            addrtext::reverse_zone(zone.family, zone.prefix, length, z, each.name, sizeof each.name);
+            addrtext::parse_reverse_zone(each.name, each.prefix, each.length);  // the zone's own bits
+            if (!zones_.push(each)) {
+                say_out_of_memory();
+                return 2;
+            }
+        }
+    }
+    std::sort(zones_.begin(), zones_.end(), zone_before);
+    Zone* const kept = std::unique(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) {
+        return !zone_before(a, b) && !zone_before(b, a);
+    });
+    zones_.shrink_to(static_cast<std::size_t>(kept - zones_.begin()));
+    for (const Zone& zone : zones_) {
+        const int f = zone.family == AF_INET6 ? 0 : 1;
+        unsigned* const lengths = lengths_[f];
+        if (std::find(lengths, lengths + length_count_[f], zone.length) == lengths + length_count_[f]) {
+            lengths[length_count_[f]++] = zone.length;
+        }
+    }
+    for (int f = 0; f < 2; ++f) {
+        std::sort(lengths_[f], lengths_[f] + length_count_[f], [](unsigned a, unsigned b) { return a > b; });
+    }
+    return 0;
+}
+
+// The most specific zone served that holds the address, or kNoZone.
+std::uint32_t Records::place(int family, const addrtext::AddressBuffer& address) {
+    const int f = family == AF_INET6 ? 0 : 1;
+    for (unsigned i = 0; i < length_count_[f]; ++i) {
+        Zone key{};
+        key.family = family;
+        key.length = lengths_[f][i];
+        key.prefix = masked(address.bytes, key.length);
+        const Zone* const found = std::lower_bound(zones_.begin(), zones_.end(), key, zone_before);
+        if (found != zones_.end() && !zone_before(key, *found)) {
+            return static_cast<std::uint32_t>(found - zones_.begin());
+        }
+    }
+    return kNoZone;
+}
+
+// One line, [p, end), without its line end.
+void Records::take_line(const char* p, const char* end) {
+    while (p != end && is_blank(*p)) {
+        ++p;
+    }
+    if (p == end || *p == '#') {
+        return;
+    }
+    const char* const field = p;
+    while (p != end && !is_blank(*p)) {
+        ++p;
+    }
+    const auto field_length = static_cast<std::size_t>(p - field);
+    addrtext::AddressBuffer address{};
+    const int family = addrtext::parse_any_n(field, field_length, address);
+    if (family == 0) {
+        refused_ = true;
+        say(field, field_length, "not an address");
+        return;
+    }
+    while (p != end && is_blank(*p)) {
+        ++p;
+    }
+    if (p == end || *p == '#') {
+        refused_ = true;
+        say(nullptr, 0, "no host name");
+        return;
+    }
+    const char* const host = p;
+    while (p != end && !is_blank(*p)) {
+        ++p;
+    }
+    std::size_t host_length = static_cast<std::size_t>(p - host);
+    if (!is_host_name(host, host_length)) {
+        refused_ = true;
+        say(host, host_length, "not a host name");
+        return;
+    }
+    if (family == AF_INET) {
+        std::memset(address.bytes + 4, 0, 12);
+    }
+    Record record{};
+    record.zone = place(family, address);
+    if (record.zone == kNoZone) {
+        say_address(family, address.bytes);
+        return;
+    }
+    if (host[host_length - 1] == '.') {
+        --host_length;
+    }
+    std::memcpy(record.bytes, address.bytes, 16);
+    record.family = static_cast<std::uint8_t>(family == AF_INET6 ? 6 : 4);
+    record.line = static_cast<std::uint32_t>(line_);
+    record.host = static_cast<std::uint32_t>(hosts_.size());
+    record.host_length = static_cast<std::uint8_t>(host_length);
+    // Lines and hosts are counted in 32 bits; past them, as past memory,
+    // the run stops replacing nothing.
+    if (line_ > UINT32_MAX || hosts_.size() > UINT32_MAX - kLongestHost ||
+        !hosts_.append(host, host_length) || !records_.push(record)) {
+        say_out_of_memory();
+        refused_ = true;
+    }
+}
+
+// "ADDRESS: in no zone", the address in RFC 5952 text.
+void Records::say_address(int family, const unsigned char* bytes) {
+    addrtext::AddressBuffer address{};
+    std::memcpy(address.bytes, bytes, 16);
+    char text[ADDRTEXT_ADDRESS_TEXT_SIZE];
+    const std::size_t length = addrtext::format_address(family, address, text, sizeof text);
+    say(text, length, "in no zone");
+}
+
+int Records::read_lines(int fd) {
+    char* const buffer = static_cast<char*>(std::malloc(kReadSize));
+    if (buffer == nullptr) {
+        say_out_of_memory();
+        return 2;
+    }
+    std::size_t held = 0;
+    bool skipping = false;  // the rest of a line longer than the buffer
+    for (;;) {
+        long got;
+        do {
+            got = static_cast<long>(read(fd, buffer + held, kReadSize - held));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            const int error = errno;
+            std::free(buffer);
+            Message message(err_);
+            message.put("revrecords: -: ");
+            message.put(std::strerror(error));
+            message.put("\n");
+            message.end();
+            return 2;
+        }
+        const char* p = buffer;
+        const char* const last = buffer + held + got;
+        for (const char* feed;
+             (feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p)))) !=
+             nullptr;
+             p = feed + 1, ++line_) {
+            if (!skipping) {
+                take_line(p, feed != p && feed[-1] == '\r' ? feed - 1 : feed);
+            }
+            skipping = false;
+        }
+        if (got == 0) {
+            if (p != last && !skipping) {
+                take_line(p, last);  // the last line, without a line feed
+            }
+            break;
+        }
+        if (skipping) {
+            p = last;
+        } else if (p == buffer && last == buffer + kReadSize) {
+            // A line longer than the buffer: its fields from what is here.
+            take_line(p, last);
+            skipping = true;
+            p = last;
+        }
+        held = static_cast<std::size_t>(last - p);
+        std::memmove(buffer, p, held);
+    }
+    std::free(buffer);
+    return 0;
+}
+
+bool Records::find_duplicates() {
+    std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
+        if (a.family != b.family) {
+            return a.family < b.family;
+        }
+        const int order = std::memcmp(a.bytes, b.bytes, 16);
+        return order != 0 ? order < 0 : a.line < b.line;
+    });
+    List<Duplicate> duplicates;
+    for (std::size_t i = 1, first = 0; i < records_.size(); ++i) {
+        if (!same_address(records_[i], records_[first])) {
+            first = i;
+        } else if (!duplicates.push(
+                       {records_[i].line, records_[first].line, static_cast<std::uint32_t>(i)})) {
+            return say_out_of_memory();
+        }
+    }
+    std::sort(duplicates.begin(), duplicates.end(),
+              [](const Duplicate& a, const Duplicate& b) { return a.line < b.line; });
+    for (const Duplicate& duplicate : duplicates) {
+        const Record& record = records_[duplicate.record];
+        addrtext::AddressBuffer address{};
+        std::memcpy(address.bytes, record.bytes, 16);
+        char text[ADDRTEXT_ADDRESS_TEXT_SIZE];
+        const int family = record.family == 6 ? AF_INET6 : AF_INET;
+        addrtext::format_address(family, address, text, sizeof text);
+        Message message(err_);
+        message.put("revrecords: -:");
+        message.put_number(duplicate.line);
+        message.put(": ");
+        message.put(text);
+        message.put(": also on line ");
+        message.put_number(duplicate.first);
+        message.put("\n");
+        message.end();
+        refused_ = true;
+    }
+    return true;
+}
+
+// The files of a run: each written beside its final name (".NAME.PID~"),
+// synced and closed, and all renamed at the end; on trouble, the ones
+// written so far are removed and the old ones stand.
+class Files {
+public:
+    Files(const char* directory, std::FILE* err)
+        : directory_(directory), err_(err), block_(static_cast<char*>(std::malloc(kWriteSize))) {}
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+    ~Files() {
+        for (std::size_t i = committed_; i < names_.size(); ++i) {
+            char path[kPathRoom];
+            temporary_path(i, path);
+            unlink(path);
+        }
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        std::free(block_);
+    }
+
+    // Starts the file NAME plus ending, "/" in NAME written as "-".
+    bool begin(const char* name, const char* ending);
+    void put(const char* text, std::size_t length) {
+        while (length != 0) {
+            if (used_ == kWriteSize) {
+                flush();
+            }
+            const std::size_t part = std::min(length, kWriteSize - used_);
+            std::memcpy(block_ + used_, text, part);
+            used_ += part;
+            text += part;
+            length -= part;
+        }
+    }
+    void put(const char* text) { put(text, std::strlen(text)); }
+    bool finish();
+    bool commit();
+
+private:
+    static constexpr std::size_t kFileRoom = kNameRoom + 8;
+    static constexpr std::size_t kPathRoom = 4096 + kFileRoom + 32;
+
+    struct Name {
+        char file[kFileRoom];
+    };
+
+    void flush();
+    bool fail(const char* file, int error);
+    bool final_path(std::size_t i, char* path) const;
+    void temporary_path(std::size_t i, char* path) const;
+
+    const char* directory_;
+    std::FILE* err_;
+    List<Name> names_;
+    std::size_t committed_ = 0;
+    int fd_ = -1;
+    int error_ = 0;
+    std::size_t used_ = 0;
+    char* block_;
+};
+
+bool Files::final_path(std::size_t i, char* path) const {
+    const int written = std::snprintf(path, kPathRoom, "%s/%s", directory_, names_[i].file);
+    return written > 0 && static_cast<std::size_t>(written) < kPathRoom;
+}
+
+void Files::temporary_path(std::size_t i, char* path) const {
+    std::snprintf(path, kPathRoom, "%s/.%s.%ld~", directory_, names_[i].file, static_cast<long>(getpid()));
+}
+
+bool Files::fail(const char* file, int error) {
+    Message message(err_);
+    message.put("revrecords: ");
+    message.put_shown(directory_);
+    message.put("/");
+    message.put_shown(file);
+    message.put(": ");
+    message.put(std::strerror(error));
+    message.put("\n");
+    message.end();
+    return false;
+}
+
+bool Files::begin(const char* name, const char* ending) {
+    Name each{};
+    std::snprintf(each.file, sizeof each.file, "%s%s", name, ending);
+    std::replace(each.file, each.file + std::strlen(each.file), '/', '-');
+    if (block_ == nullptr || !names_.push(each)) {
+        return fail(each.file, ENOMEM);
+    }
+    char path[kPathRoom];
+    if (!final_path(names_.size() - 1, path)) {
+        names_.shrink_to(names_.size() - 1);
+        return fail(each.file, ENAMETOOLONG);
+    }
+    temporary_path(names_.size() - 1, path);
+    fd_ = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);  // the umask decides, as for any file
+    if (fd_ < 0) {
+        const int error = errno;
+        names_.shrink_to(names_.size() - 1);
+        return fail(each.file, error);
+    }
+    error_ = 0;
+    used_ = 0;
+    return true;
+}
+
+void Files::flush() {
+    for (const char* p = block_; error_ == 0 && p != block_ + used_;) {
+        const long wrote = static_cast<long>(write(fd_, p, static_cast<std::size_t>(block_ + used_ - p)));
+        if (wrote < 0 && errno != EINTR) {
+            error_ = errno;
+        } else if (wrote > 0) {
+            p += wrote;
+        }
+    }
+    used_ = 0;
+}
+
+bool Files::finish() {
+    flush();
+    if (error_ == 0 && fsync(fd_) != 0) {
+        error_ = errno;
+    }
+    if (close(fd_) != 0 && error_ == 0) {
+        error_ = errno;
+    }
+    fd_ = -1;
+    return error_ == 0 || fail(names_[names_.size() - 1].file, error_);
+}
+
+bool Files::commit() {
+    for (; committed_ < names_.size(); ++committed_) {
+        char from[kPathRoom];
+        char to[kPathRoom];
+        temporary_path(committed_, from);
+        final_path(committed_, to);
+        if (std::rename(from, to) != 0) {
+            return fail(names_[committed_].file, errno);
+        }
+    }
+    // The renames themselves reach the disk.
+    const int fd = open(directory_, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
+}
+
+int Records::write_files(const char* directory) {
+    std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
+        return a.zone != b.zone ? a.zone < b.zone : std::memcmp(a.bytes, b.bytes, 16) < 0;
+    });
+    Files files(directory, err_);
+    const Record* record = records_.begin();
+    for (std::uint32_t z = 0; z < zones_.size(); ++z) {
+        const Zone& zone = zones_[z];
+        if (!files.begin(zone.name, ".ptr")) {
+            return 2;
+        }
+        files.put("$ORIGIN ");
+        files.put(zone.name);
+        files.put(".\n");
+        for (; record != records_.end() && record->zone == z; ++record) {
+            addrtext::AddressBuffer address{};
+            std::memcpy(address.bytes, record->bytes, 16);
+            char owner[kNameRoom];
+            const int family = record->family == 6 ? AF_INET6 : AF_INET;
+            files.put(owner, addrtext::owner_name(family, address, zone.length, owner, sizeof owner));
+            files.put(" IN PTR ");
+            files.put(hosts_.begin() + record->host, record->host_length);
+            files.put(".\n");
+        }
+        if (!files.finish()) {
+            return 2;
+        }
+        if (is_classless(zone)) {
+            char parent[kNameRoom];
+            addrtext::reverse_zone(AF_INET, zone.prefix, 24, 0, parent, sizeof parent);
+            if (!files.begin(zone.name, ".cname")) {
+                return 2;
+            }
+            files.put("$ORIGIN ");
+            files.put(parent);
+            files.put(".\n");
+            // The child's part of its name: "FIRST/LENGTH".
+            const char* const child = zone.name;
+            const std::size_t child_length = static_cast<std::size_t>(std::strchr(child, '.') - child);
+            const unsigned first = zone.prefix.bytes[3];
+            for (unsigned n = first; n < first + (1u << (32 - zone.length)); ++n) {
+                char number[4];
+                const int digits = std::snprintf(number, sizeof number, "%u", n);
+                files.put(number, static_cast<std::size_t>(digits));
+                files.put(" IN CNAME ");
+                files.put(number, static_cast<std::size_t>(digits));
+                files.put(".");
+                files.put(child, child_length);
+                files.put("\n");
+            }
+            if (!files.finish()) {
+                return 2;
+            }
+        }
+    }
+    return files.commit() ? 0 : 2;
+}
+
+}  // namespace
+
+int run_records(int argc, const char* const* argv, int in, std::FILE* err) {
+    if (argc < 3) {
+        Message message(err);
+        message.put("revrecords: usage: revrecords DIRECTORY PREFIX...\n");
+        message.end();
+        return 2;
+    }
+    Records records(err);
+    int status = records.take_prefixes(argc - 2, argv + 2);
+    if (status == 0) {
+        status = records.read_lines(in);
+    }
+    if (status == 0 && !records.find_duplicates()) {
+        status = 2;
+    }
+    if (status == 0 && records.refused()) {
+        status = 1;
+    }
+    if (status == 0) {
+        status = records.write_files(argv[1]);
+    }
+    return status;
+}
+
+}  // namespace revptr
+
+#ifndef REVPTR_NO_MAIN
+int main(int argc, char** argv) {
+    revptr::prepare_output_streams();
+    return revptr::run_records(argc, argv, 0, stderr);
+}
+#endif
