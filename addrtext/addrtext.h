@@ -84,7 +84,7 @@
 #endif
 
 #define ADDRTEXT_VERSION_MAJOR 1
-#define ADDRTEXT_VERSION_MINOR 3
+#define ADDRTEXT_VERSION_MINOR 4
 #define ADDRTEXT_VERSION_PATCH 0
 #define ADDRTEXT_REVERSE_NAME_SIZE 73 /* the longest name, 72 bytes, and its NUL */
 #define ADDRTEXT_ADDRESS_TEXT_SIZE 46 /* the longest text, 45 bytes, and its NUL */

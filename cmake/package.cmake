@@ -31,7 +31,10 @@ string(CONCAT CPACK_DEBIAN_COMMAND_DESCRIPTION
   "the four /32 zones of 2001:db8::/30, for writing zone files.\n"
   "revfile converts files of addresses line by line, keeping the rest of\n"
   "each line and naming every line that is not an address; revaddr turns\n"
-  "reverse names and zone names back into addresses and prefixes.")
+  "reverse names and zone names back into addresses and prefixes;\n"
+  "revrecords writes the PTR records of the zones that prefixes serve,\n"
+  "classless (RFC 2317) ones included, from a hosts list, for a name\n"
+  "server to include.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libaddrtext-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

@@ -78,8 +78,18 @@ int main(void) {
         check(addrtext_format_prefix(AF_INET, &buffer, 33, text, sizeof text) == 0 && errno == EINVAL,
               "EINVAL");
     }
+    {
+        /* The names that a zone's records need, from C. */
+        char name[ADDRTEXT_REVERSE_NAME_SIZE];
+        check(addrtext_parse_any("192.0.2.64", &buffer) == AF_INET, "a classless block's start");
+        check(addrtext_classless_zone(AF_INET, &buffer, 26, name, sizeof name) == 26 &&
+                  strcmp(name, "64/26.2.0.192.IN-ADDR.ARPA") == 0,
+              "a classless zone");
+        check(addrtext_owner_name(AF_INET, &buffer, 16, name, sizeof name) == 4 && strcmp(name, "64.2") == 0,
+              "an owner name");
+    }
     check(sizeof(struct AddressBuffer) == 16, "16 bytes");
-    check(ADDRTEXT_VERSION_MAJOR == 1 && ADDRTEXT_VERSION_MINOR >= 3, "version 1.3 or later");
+    check(ADDRTEXT_VERSION_MAJOR == 1 && ADDRTEXT_VERSION_MINOR >= 4, "version 1.4 or later");
 
     if (failures == 0) {
         puts("C caller: every check holds");

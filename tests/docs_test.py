@@ -2,7 +2,8 @@
 """Runs every console example of the README, the guides and the man pages,
 and compares what it prints with what the page shows.
 
-    docs_test.py --binary PATH --revzone PATH --revfile PATH --revaddr PATH README.md docs/*.md docs/*.1 [-- WRAPPER ARGS...]
+    docs_test.py --binary PATH --revzone PATH --revfile PATH --revaddr PATH [--revrecords PATH]
+                 README.md docs/*.md docs/*.1 [-- WRAPPER ARGS...]
 
 An example is a line that starts with "$ " in a ```console block (Markdown)
 or between .EX and .EE (man page), with the lines that start with "> "
@@ -10,7 +11,7 @@ right after it, which continue it as a shell's second prompt does; the
 lines after those, up to the next command or the block's end, are its
 output, standard error included. The
 commands of one page run in order, by sh, in one scratch folder, with
-`revptr`, `revzone`, `revfile` and `revaddr` on the PATH standing for the build under test
+`revptr`, `revzone`, `revfile`, `revaddr` and `revrecords` on the PATH standing for the build under test
 (through the wrapper, an emulator, when one is given). Each command must end
 with status 0: an example that shows a failure shows its status with `echo`.
 
@@ -20,7 +21,9 @@ origin, with an SOA and NS records there. Each PTR record's owner name must
 read back, by the test's own plain decoding, as the address of a line
 "ADDRESS HOST" of one of the page's hosts*.txt files, and point at its HOST;
 and every such line whose address lies in the zone (by the zone's own
-name, a classless label such as 64/26 included) must have its record there.
+name, a classless label such as 64/26 included) must have its record there,
+but for one in a zone delegated from it (by an NS record below its origin).
+A zone file's $INCLUDE names a file relative to the scratch folder.
 Lines of those files that are not an address and a host are no hosts.
 Without dnspython that check is skipped, and says so.
 """
@@ -153,12 +156,16 @@ def check_zone_files(page, work, required):
         path = os.path.join(work, name)
         with open(path) as f:
             origin = next(line.split()[1] for line in f if line.startswith("$ORIGIN"))
+        here = os.getcwd()
         try:
+            os.chdir(work)  # where the $INCLUDEd files' names start
             zone = dns.zone.from_file(path, origin=origin, relativize=False, check_origin=True)
         except Exception as error:  # any refusal by the parser fails the page
             print("%s: %s does not load: %s" % (page, name, error))
             failures += 1
             continue
+        finally:
+            os.chdir(here)
         records = set()
         for owner, _, rdata in zone.iterate_rdatas(dns.rdatatype.PTR):
             address = owner_bytes(owner.to_text())
@@ -167,10 +174,14 @@ def check_zone_files(page, work, required):
                 print("%s: %s: %s PTR %s is no address and host of the page's" % (page, name, owner, rdata.target))
                 failures += 1
         family, bits = zone_bits(origin)
+        delegated = [zone_bits(owner.to_text())[1] for owner, _, _ in zone.iterate_rdatas(dns.rdatatype.NS)
+                     if owner.to_text().lower() != origin.lower()]
         # The hosts files this zone was made from are those with a record in
-        # it; every address of theirs inside the zone must have one.
+        # it; every address of theirs inside the zone, but in a delegated
+        # one, must have one.
         missing = [address for file in files if records.intersection(file) for address in file
                    if len(address) == (16 if family == 6 else 4) and address_bits(address).startswith(bits)
+                   and not any(address_bits(address).startswith(inner) for inner in delegated)
                    and address not in records]
         if missing:
             print("%s: %s lacks the records of %d hosts inside it" % (page, name, len(missing)))
@@ -189,6 +200,7 @@ def main():
     parser.add_argument("--revzone", required=True)
     parser.add_argument("--revfile", required=True)
     parser.add_argument("--revaddr", required=True)
+    parser.add_argument("--revrecords")
     parser.add_argument("--require-zone-loading", action="store_true",
                         help="fail, not skip, where dnspython is missing")
     parser.add_argument("pages", nargs="+")
@@ -198,7 +210,9 @@ def main():
     count = 0
     with tempfile.TemporaryDirectory() as bin_dir:
         for name, binary in (("revptr", options.binary), ("revzone", options.revzone), ("revfile", options.revfile),
-                             ("revaddr", options.revaddr)):
+                             ("revaddr", options.revaddr), ("revrecords", options.revrecords)):
+            if binary is None:
+                continue
             with open(os.path.join(bin_dir, name), "w") as script:
                 command = " ".join(shlex.quote(word) for word in wrapper + [os.path.abspath(binary)])
                 script.write('#!/bin/sh\nexec %s "$@"\n' % command)

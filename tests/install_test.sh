@@ -8,9 +8,9 @@ work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/revptr bin/revzone bin/revfile bin/revaddr share/man/man1/revptr.1.gz \
-    share/man/man1/revzone.1.gz share/man/man1/revfile.1.gz share/man/man1/revaddr.1.gz share/man/man3/addrtext.3.gz \
-    include/addrtext.h; do
+for file in bin/revptr bin/revzone bin/revfile bin/revaddr bin/revrecords share/man/man1/revptr.1.gz \
+    share/man/man1/revzone.1.gz share/man/man1/revfile.1.gz share/man/man1/revaddr.1.gz \
+    share/man/man1/revrecords.1.gz share/man/man3/addrtext.3.gz include/addrtext.h; do
   test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
 for name in libaddrtext.a addrtextConfig.cmake addrtext.pc; do
@@ -35,6 +35,9 @@ actual=$("$prefix/bin/revaddr" 2.0.192.IN-ADDR.ARPA)
 [ "$actual" = 192.0.2.0/24 ] || { echo "installed revaddr wrote: $actual"; exit 1; }
 actual=$("$prefix/bin/revzone" 192.0.2.0/24)
 [ "$actual" = 2.0.192.IN-ADDR.ARPA ] || { echo "installed revzone wrote: $actual"; exit 1; }
+mkdir "$work/zones" && printf '192.0.2.1 host\n' | "$prefix/bin/revrecords" "$work/zones" 192.0.2.0/24
+actual=$(cat "$work/zones/2.0.192.IN-ADDR.ARPA.ptr")
+[ "$actual" = $'$ORIGIN 2.0.192.IN-ADDR.ARPA.\n1 IN PTR host.' ] || { echo "installed revrecords wrote: $actual"; exit 1; }
 
 # The consumer is C++11, older than the library's own sources.
 cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \

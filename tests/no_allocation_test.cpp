@@ -19,6 +19,7 @@ TEST(NoAllocation, EveryEntry) {
     int names_read = 0;
     int zones_written = 0;
     int zones_read = 0;
+    int record_names = 0;
     allocation_count::armed = true;
     for (const char* text : texts) {
         const std::size_t length = std::strlen(text);
@@ -42,6 +43,8 @@ TEST(NoAllocation, EveryEntry) {
         if (family == 0) {
             continue;
         }
+        record_names += addrtext::classless_zone(family, address, length, name, sizeof name) > 0;
+        record_names += addrtext::owner_name(family, address, length, name, sizeof name) > 0;
         for (std::size_t i = 0; i < addrtext::reverse_zone_count(family, length); ++i) {
             zones_written += addrtext::reverse_zone(family, address, length, i, name, sizeof name) > 0;
             addrtext::AddressBuffer zone{};
@@ -57,6 +60,7 @@ TEST(NoAllocation, EveryEntry) {
     EXPECT_EQ(names_read, 8);
     EXPECT_EQ(zones_written, 4 + 64 + 1);
     EXPECT_EQ(zones_read, 2 * zones_written);
+    EXPECT_EQ(record_names, 3);  // 64/26.2.0.192.IN-ADDR.ARPA, its owner 64, ::/0's owner
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ has "$command_deb" usr/bin/revfile
 has "$command_deb" usr/share/man/man1/revfile.1.gz
 has "$command_deb" usr/bin/revaddr
 has "$command_deb" usr/share/man/man1/revaddr.1.gz
+has "$command_deb" usr/bin/revrecords
+has "$command_deb" usr/share/man/man1/revrecords.1.gz
 has "$command_deb" usr/share/doc/revptr/copyright
 has "$command_deb" usr/share/doc/revptr/changelog.gz
 lacks "$command_deb" addrtext

@@ -1,0 +1,615 @@
+#!/usr/bin/env python3
+"""Process-level tests of revrecords: the files it writes, its messages and status, and a name server serving them.
+
+    records_test.py --revrecords PATH [--strace PATH] [--nsd PATH] [unittest options]
+
+The plain tests check the files against a model of the rules written here
+from integers (the zones of each prefix, the most specific zone served,
+owner names, the files' lines), never from a parser of address text. With
+--nsd, NSD serves zone files that $INCLUDE the records, on 127.0.0.1 at a
+free port, started and stopped by the test, and every host is asked for
+its PTR record over DNS with dnspython.
+"""
+
+import argparse
+import os
+import random
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+REVRECORDS = ""
+STRACE = ""
+NSD = ""
+TIMEOUT = 300  # a guard against a hang, not a measure of speed
+
+
+# Addresses are (family, value): 6 or 4, and an integer of 128 or 32 bits.
+def width(family):
+    return 128 if family == 6 else 32
+
+
+def text_of(family, value):
+    """The full text of an address (eight groups of four digits, or a dotted quad)."""
+    if family == 4:
+        return ".".join(str(value >> shift & 0xFF) for shift in (24, 16, 8, 0))
+    return ":".join("%04x" % (value >> shift & 0xFFFF) for shift in range(112, -1, -16))
+
+
+def rfc5952(family, value):
+    """The address as the commands write it: RFC 5952, ::ffff:0:0/96 dotted."""
+    if family == 4:
+        return text_of(4, value)
+    groups = [value >> shift & 0xFFFF for shift in range(112, -1, -16)]
+    if groups[:6] == [0, 0, 0, 0, 0, 0xFFFF]:
+        return "::ffff:" + text_of(4, value & 0xFFFFFFFF)
+    best, best_length = -1, 1
+    for start in range(8):
+        length = 0
+        while start + length < 8 and groups[start + length] == 0:
+            length += 1
+        if length > best_length:
+            best, best_length = start, length
+    hexes = ["%x" % g for g in groups]
+    if best < 0:
+        return ":".join(hexes)
+    return ":".join(hexes[:best]) + "::" + ":".join(hexes[best + best_length:])
+
+
+def labels_of(family, value):
+    """The labels of the address's name, the first first, without the suffix."""
+    if family == 6:
+        return ["%X" % (value >> (4 * i) & 0xF) for i in range(32)]
+    return [str(value >> (8 * i) & 0xFF) for i in range(4)]
+
+
+SUFFIX = {6: "IP6.ARPA", 4: "IN-ADDR.ARPA"}
+
+
+class Zone:
+    """A served zone: its family, address bits and length (a classless child: IPv4, 25 to 31)."""
+
+    def __init__(self, family, value, length):
+        self.family, self.value, self.length = family, value, length
+
+    def classless(self):
+        return self.family == 4 and 24 < self.length < 32
+
+    def holds(self, family, value):
+        shift = width(family) - self.length
+        return family == self.family and value >> shift == self.value >> shift
+
+    def label_name(self, length):
+        label = 4 if self.family == 6 else 8
+        kept = labels_of(self.family, self.value)[width(self.family) // label - length // label:]
+        return ".".join(kept + [SUFFIX[self.family]])
+
+    def name(self):
+        if self.classless():
+            return "%d/%d.%s" % (self.value & 0xFF, self.length, self.label_name(24))
+        return self.label_name(self.length)
+
+    def owner(self, value):
+        if self.classless():
+            return str(value & 0xFF)
+        if self.length == width(self.family):
+            return "@"
+        label = 4 if self.family == 6 else 8
+        return ".".join(labels_of(self.family, value)[:(width(self.family) - self.length) // label])
+
+    def key(self):
+        return (self.family, self.value, self.length)
+
+
+def zones_of(family, value, length):
+    """The zones a prefix serves: revzone's, or one classless child."""
+    if family == 4 and 24 < length < 32:
+        return [Zone(4, value, length)]
+    label = 4 if family == 6 else 8
+    zone_length = -(-length // label) * label
+    step = 1 << (width(family) - zone_length)
+    return [Zone(family, value + i * step, zone_length) for i in range(1 << (zone_length - length))]
+
+
+def prefix_text(family, value, length):
+    return "%s/%d" % (rfc5952(family, value), length)
+
+
+def expected_files(prefixes, hosts):
+    """The model's files: {file name: content}, and the addresses in no zone.
+    prefixes: (family, value, length); hosts: [(family, value, host)], unique."""
+    zones = {}
+    for prefix in prefixes:
+        for zone in zones_of(*prefix):
+            zones[zone.key()] = zone
+    held = {key: [] for key in zones}
+    outside = []
+    for family, value, host in hosts:
+        holding = [zone for zone in zones.values() if zone.holds(family, value)]
+        if not holding:
+            outside.append((family, value))
+            continue
+        zone = max(holding, key=lambda z: z.length)
+        held[zone.key()].append((value, host))
+    files = {}
+    for key, zone in zones.items():
+        name = zone.name()
+        lines = ["$ORIGIN %s.\n" % name]
+        for value, host in sorted(held[key]):
+            lines.append("%s IN PTR %s\n" % (zone.owner(value), host if host.endswith(".") else host + "."))
+        files[name.replace("/", "-") + ".ptr"] = "".join(lines)
+        if zone.classless():
+            parent = zone.label_name(24)
+            first = zone.value & 0xFF
+            child = "%d/%d" % (first, zone.length)
+            files[name.replace("/", "-") + ".cname"] = "$ORIGIN %s.\n" % parent + "".join(
+                "%d IN CNAME %d.%s\n" % (n, n, child) for n in range(first, first + (1 << (32 - zone.length))))
+    return files, outside
+
+
+def run_records(directory, prefixes, stdin, wrapper=()):
+    done = subprocess.run(list(wrapper) + [REVRECORDS, directory] + prefixes, input=stdin,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+    return done.returncode, done.stdout, done.stderr
+
+
+def read_directory(directory):
+    contents = {}
+    for name in sorted(os.listdir(directory)):
+        with open(os.path.join(directory, name), encoding="latin-1") as f:
+            contents[name] = f.read()
+    return contents
+
+
+def parse_prefix_text(text):
+    """(family, value, length) of the test's own prefixes, written full or dotted."""
+    address, length = text.split("/")
+    if ":" in address:
+        head, _, tail = address.partition("::")
+        groups = [g for g in head.split(":") if g] if head else []
+        rest = [g for g in tail.split(":") if g] if tail else []
+        value = 0
+        for g in groups + ["0"] * (8 - len(groups) - len(rest)) + rest:
+            value = value << 16 | int(g, 16)
+        return 6, value, int(length)
+    value = 0
+    for part in address.split("."):
+        value = value << 8 | int(part)
+    return 4, value, int(length)
+
+
+# The prefixes of the placement test: nested ones, off label boundaries, a
+# classless child in a served /24 and one alone, single addresses.
+PREFIXES = ["192.0.2.0/24", "192.0.2.64/26", "198.51.100.128/25", "10.0.0.0/14", "100.64.0.0/10",
+            "203.0.113.7/32", "2001:db8::/32", "2001:db8:1234::/46", "2001:db8:0:2::/63",
+            "2001:db8:ffff::1/128", "2001:db8:5::/48"]
+
+
+def edge_addresses(prefixes, rng):
+    """Each prefix's first and last address, the ones either side, and a few inside."""
+    addresses = set()
+    for family, value, length in prefixes:
+        size = 1 << (width(family) - length)
+        for a in (value - 1, value, value + 1, value + size // 2, value + size - 1, value + size):
+            if 0 <= a < 1 << width(family):
+                addresses.add((family, a))
+        for _ in range(20):
+            addresses.add((family, value + rng.randrange(size)))
+    return sorted(addresses)
+
+
+def host_lines(hosts, rng):
+    """A hosts list for the hosts, in a shuffled order, with comments, blank
+    lines, aliases, CRLF and hosts with and without a final dot."""
+    lines = []
+    for family, value, host in hosts:
+        text = text_of(family, value) if rng.random() < 0.5 else rfc5952(family, value)
+        line = rng.choice(["%s %s", "%s\t%s alias", "  %s  %s # a comment", "%s %s\r"]) % (text, host)
+        lines.append(line)
+        if rng.random() < 0.05:
+            lines.append(rng.choice(["", "# a comment", "  \t"]))
+    return ("\n".join(lines) + "\n").encode()
+
+
+class Files(unittest.TestCase):
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+
+    def directory(self, name="zones"):
+        path = os.path.join(self.work, name)
+        os.mkdir(path)
+        return path
+
+    def test_placement_and_files_against_the_model(self):
+        rng = random.Random(31)
+        prefixes = [parse_prefix_text(p) for p in PREFIXES]
+        addresses = edge_addresses(prefixes, rng)
+        hosts = [(f, v, "h%d.example%s" % (i, "." if i % 2 else "")) for i, (f, v) in enumerate(addresses)]
+        rng.shuffle(hosts)
+        files, outside = expected_files(prefixes, hosts)
+        directory = self.directory()
+        status, out, err = run_records(directory, PREFIXES, host_lines(hosts, rng))
+        self.assertEqual((status, out), (0, b""), err.decode(errors="replace")[:2000])
+        self.assertEqual(read_directory(directory), files)
+        named = sorted(line.split(": ")[2] for line in err.decode().splitlines())
+        self.assertEqual(named, sorted(rfc5952(f, v) for f, v in outside))
+        self.assertTrue(all(line.endswith(": in no zone") for line in err.decode().splitlines()))
+
+    def test_the_roots_and_single_addresses(self):
+        hosts = [(6, 1, "one."), (4, 0xC0000201, "two."), (6, (0x20010DB8 << 96) | 5, "three.")]
+        files, outside = expected_files([(6, 0, 0), (4, 0, 0)], hosts)
+        self.assertEqual(outside, [])
+        directory = self.directory()
+        status, _, err = run_records(directory, ["::/0", "0.0.0.0/0"], host_lines(hosts, random.Random(1)))
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(read_directory(directory), files)
+        self.assertIn("1.2.0.192 IN PTR two.\n", files["IN-ADDR.ARPA.ptr"])
+
+    def test_host_names(self):
+        cases = [("a", True), ("a.", True), ("web-1.example.com", True), ("_dmarc.example.", True),
+                 ("x" * 63 + ".example", True), ("x" * 64 + ".example", False),
+                 (".".join(["a" * 63] * 3 + ["b" * 61]), True),  # 253 bytes
+                 (".".join(["a" * 63] * 3 + ["b" * 61]) + ".", True),
+                 (".".join(["a" * 63] * 3 + ["b" * 62]), False),  # 254
+                 ("a..b", False), (".a", False), (".", False), ("..", False), ("a.b..", False),
+                 ("a#b", False), ("a/b", False), ("*.example", False), ("a\x01b", False),
+                 ("\xe9t\xe9.example", False), ("a,b", False)]
+        for host, good in cases:
+            with self.subTest(host=host[:80]):
+                directory = tempfile.mkdtemp(dir=self.work)
+                line = ("192.0.2.1 %s\n" % host).encode("latin-1")
+                status, _, err = run_records(directory, ["192.0.2.0/24"], line)
+                if good:
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertEqual(read_directory(directory)["2.0.192.IN-ADDR.ARPA.ptr"],
+                                     "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n1 IN PTR %s\n" %
+                                     (host if host.endswith(".") else host + "."))
+                else:
+                    shown = "".join(c if 0x20 <= ord(c) <= 0x7E else "\\x%02x" % ord(c) for c in host[:64])
+                    self.assertEqual((status, err.decode()),
+                                     (1, "revrecords: -:1: %s%s: not a host name\n" %
+                                      (shown, "..." if len(host) > 64 else "")))
+                    self.assertEqual(os.listdir(directory), [])
+
+    def test_messages_and_statuses(self):
+        prefixes = ["192.0.2.0/24", "2001:db8::/32"]
+        cases = [
+            ("not an address", b"bogus host\n", "revrecords: -:1: bogus: not an address\n", 1),
+            ("a long field is cut", b"1" * 70 + b" host\n", "revrecords: -:1: %s...: not an address\n" % ("1" * 64), 1),
+            ("no host", b"192.0.2.1\n", "revrecords: -:1: no host name\n", 1),
+            ("a comment where the host goes", b"192.0.2.1   # gateway\n", "revrecords: -:1: no host name\n", 1),
+            ("a CRLF line without a host", b"192.0.2.1\r\n", "revrecords: -:1: no host name\n", 1),
+            ("a carriage return in the host", b"192.0.2.1 a\rb\n", "revrecords: -:1: a\\x0db: not a host name\n", 1),
+            ("duplicates, in any spelling", b"192.0.2.1 a\n2001:db8::1 b\n192.0.2.1 c\n2001:DB8:0::1 d\n",
+             "revrecords: -:3: 192.0.2.1: also on line 1\nrevrecords: -:4: 2001:db8::1: also on line 2\n", 1),
+            ("line numbers count every line", b"# hosts\n\n192.0.2.1 a\r\n  \n192.0.2.9\n",
+             "revrecords: -:5: no host name\n", 1),
+            ("refusals in line order, then the duplicates", b"192.0.2.1 a\n192.0.2.1 b\nx y\n",
+             "revrecords: -:3: x: not an address\nrevrecords: -:2: 192.0.2.1: also on line 1\n", 1),
+            ("outside every zone: named, status 0", b"10.0.0.1 a\n10.0.0.1 b\n::1 c\n",
+             "revrecords: -:1: 10.0.0.1: in no zone\nrevrecords: -:2: 10.0.0.1: in no zone\n"
+             "revrecords: -:3: ::1: in no zone\n", 0),
+            ("the last line without a line feed", b"192.0.2.1 a\n192.0.2.2", "revrecords: -:2: no host name\n", 1),
+        ]
+        for name, stdin, stderr, status in cases:
+            with self.subTest(name):
+                directory = tempfile.mkdtemp(dir=self.work)
+                self.assertEqual(run_records(directory, prefixes, stdin), (status, b"", stderr.encode()))
+                self.assertEqual(os.listdir(directory) != [], status == 0)
+
+    def test_prefixes_and_arguments_refused(self):
+        directory = self.directory()
+        cases = [(["x"], "revrecords: x: no prefix length\n"),
+                 (["192.0.2.0/24", "192.0.2.1/24"], "revrecords: 192.0.2.1/24: bits set past /24\n"),
+                 (["::/129"], "revrecords: ::/129: prefix length past 128\n"),
+                 (["10.0.0.0/08"], "revrecords: 10.0.0.0/08: bad prefix length\n")]
+        for prefixes, stderr in cases:
+            with self.subTest(prefixes=prefixes):
+                self.assertEqual(run_records(directory, prefixes, b"192.0.2.1 a\n"), (2, b"", stderr.encode()))
+        for args in ([], [directory]):
+            done = subprocess.run([REVRECORDS] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  input=b"", timeout=TIMEOUT)
+            self.assertEqual((done.returncode, done.stderr),
+                             (2, b"revrecords: usage: revrecords DIRECTORY PREFIX...\n"))
+        self.assertEqual(os.listdir(directory), [])
+
+    def test_regeneration_replaces_every_file_and_touches_nothing_else(self):
+        directory = self.directory()
+        with open(os.path.join(directory, "zone.db"), "w") as f:
+            f.write("mine\n")
+        self.assertEqual(run_records(directory, ["192.0.2.0/24"], b"192.0.2.1 a\n192.0.2.2 b\n")[0], 0)
+        self.assertEqual(run_records(directory, ["192.0.2.0/24"], b"192.0.2.2 c\n")[0], 0)
+        self.assertEqual(read_directory(directory), {
+            "zone.db": "mine\n", "2.0.192.IN-ADDR.ARPA.ptr": "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n2 IN PTR c.\n"})
+        # A refused line replaces nothing.
+        self.assertEqual(run_records(directory, ["192.0.2.0/24"], b"192.0.2.3 d\nbad\n")[0], 1)
+        self.assertEqual(read_directory(directory)["2.0.192.IN-ADDR.ARPA.ptr"],
+                         "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n2 IN PTR c.\n")
+
+    def old_and_new(self):
+        """A directory holding an old run's files; the old and new lists' files."""
+        prefixes = ["192.0.2.0/24", "192.0.2.64/26", "2001:db8::/47"]
+        old = b"192.0.2.1 old1.\n192.0.2.70 old70.\n2001:db8::1 old6.\n"
+        new = b"192.0.2.1 new1.\n192.0.2.70 new70.\n2001:db8:1::1 new6.\n192.0.2.9 new9.\n"
+        directory = self.directory()
+        self.assertEqual(run_records(directory, prefixes, new)[0], 0)
+        new_files = read_directory(directory)
+        self.assertEqual(run_records(directory, prefixes, old)[0], 0)
+        old_files = read_directory(directory)
+        return directory, prefixes, new, old_files, new_files
+
+    def test_a_directory_missing_or_read_only(self):
+        missing = os.path.join(self.work, "missing")
+        self.assertEqual(run_records(missing, ["192.0.2.0/24"], b"192.0.2.1 a\n"),
+                         (2, b"", ("revrecords: %s/2.0.192.IN-ADDR.ARPA.ptr: No such file or directory\n" %
+                                   missing).encode()))
+        directory, prefixes, new, old_files, _ = self.old_and_new()
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            mounted = subprocess.run(["mount", "--bind", "-o", "ro", directory, directory],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if mounted.returncode != 0:
+                self.skipTest("cannot mount read-only: %s" % mounted.stdout.decode(errors="replace"))
+            subprocess.run(["mount", "-o", "remount,bind,ro", directory], check=True)
+            self.addCleanup(subprocess.run, ["umount", directory], check=True)
+            reason = "Read-only file system"
+        else:
+            os.chmod(directory, 0o555)
+            self.addCleanup(os.chmod, directory, 0o755)
+            reason = "Permission denied"
+        status, _, err = run_records(directory, prefixes, new)
+        self.assertEqual(status, 2)
+        self.assertRegex(err.decode(), "^revrecords: %s/[^ ]+: %s\n$" % (directory, reason))
+        self.assertEqual(read_directory(directory), old_files)
+
+    @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "mounting a tmpfs needs root")
+    def test_a_full_file_system_leaves_the_old_files(self):
+        mount_point = self.directory("small")
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "revrecords-test", mount_point],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a tmpfs: %s" % mounted.stdout.decode(errors="replace").strip())
+        self.addCleanup(subprocess.run, ["umount", mount_point], check=True)
+        old = b"192.0.2.1 old.\n"
+        self.assertEqual(run_records(mount_point, ["192.0.2.0/24"], old)[0], 0)
+        old_files = read_directory(mount_point)
+        many = b"".join(b"10.%d.%d.%d h%d.example.\n" % (i >> 16, i >> 8 & 255, i & 255, i) for i in range(20000))
+        status, _, err = run_records(mount_point, ["192.0.2.0/24", "10.0.0.0/8"], many)
+        self.assertEqual(status, 2)
+        self.assertRegex(err.decode(), "^revrecords: %s/[^ ]+: No space left on device\n$" % mount_point)
+        self.assertEqual(read_directory(mount_point), old_files)
+
+    def test_a_crash_leaves_each_file_whole_old_or_new(self):
+        # Every file is written and synced before the first rename, so a
+        # crash while they are written leaves every old file, and one
+        # between two renames leaves each file whole, the new ones up to it
+        # and the old ones past it: strace kills the run at the Nth rename
+        # (or fsync), and each file must then be one version or the other.
+        if not STRACE:
+            self.skipTest("no --strace given")
+        directory, prefixes, new, old_files, new_files = self.old_and_new()
+        for call, when in (("fsync", 2), ("rename", 1), ("rename", 3), ("rename", len(new_files))):
+            with self.subTest(call=call, when=when):
+                # Back to the old files first.
+                for name in os.listdir(directory):
+                    os.unlink(os.path.join(directory, name))
+                for name, content in old_files.items():
+                    with open(os.path.join(directory, name), "w") as f:
+                        f.write(content)
+                calls = "rename,renameat,renameat2" if call == "rename" else call
+                status, _, _ = run_records(directory, prefixes, new, wrapper=[
+                    STRACE, "-qq", "-o", os.devnull, "-e", "trace=" + calls,
+                    "-e", "inject=%s:signal=SIGKILL:when=%d" % (calls, when)])
+                self.assertNotEqual(status, 0)
+                now = read_directory(directory)
+                finals = {name: content for name, content in now.items() if not name.startswith(".")}
+                self.assertEqual(sorted(finals), sorted(old_files))
+                replaced = [name for name, content in finals.items() if content == new_files[name]
+                            and content != old_files[name]]
+                for name, content in finals.items():
+                    self.assertIn(content, (old_files[name], new_files[name]), name)
+                # Killed at the Nth rename, at most N - 1 files are new;
+                # killed while the files are synced, none.
+                self.assertLessEqual(len(replaced), when - 1 if call == "rename" else 0)
+                for name in now:
+                    if name.startswith("."):
+                        os.unlink(os.path.join(directory, name))
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+SOA = "@ 3600 IN SOA ns1.example. hostmaster.example. %d 7200 3600 1209600 300\n@ 3600 IN NS ns1.example.\n"
+
+
+class NameServer(unittest.TestCase):
+    """NSD serves zones whose files $INCLUDE revrecords' files: every host
+    answers with its own name, and a regeneration shows after a reload."""
+
+    PREFIXES = ["192.0.2.0/24", "192.0.2.64/26", "2001:db8:1::/48", "2001:db8:2::/63",
+                "2001:db8::/32", "2001:db8:1234::/46", "198.51.100.7/32", "2001:db8:ffff::1/128"]
+
+    @classmethod
+    def setUpClass(cls):
+        if not NSD:
+            raise unittest.SkipTest("no --nsd given")
+        try:
+            import dns.message  # noqa: F401
+        except ImportError:
+            raise unittest.SkipTest("python3-dnspython is not installed")
+
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+        self.records = os.path.join(self.work, "records")
+        os.mkdir(self.records)
+
+    def write_zones(self, serial):
+        """The zone files: SOA, NS, and the $INCLUDE of each records file
+        (for the /24 the CNAMEs of its classless child too, and for the /32
+        the delegations of the zones nested in it). A new serial is what an
+        operator writes after a regeneration: the name server reloads a
+        zone whose own file changed, not one whose included file did."""
+        prefixes = [parse_prefix_text(p) for p in self.PREFIXES]
+        zones = {}
+        for prefix in prefixes:
+            for zone in zones_of(*prefix):
+                zones[zone.name()] = zone
+        names = []
+        for name, zone in zones.items():
+            file_name = name.replace("/", "-")
+            text = "$ORIGIN %s.\n%s$INCLUDE %s/%s.ptr\n" % (name, SOA % serial, self.records, file_name)
+            for other_name, other in zones.items():
+                if other is zone or other.length <= zone.length or not zone.holds(other.family, other.value):
+                    continue
+                if other.classless():  # the parent's part of a classless delegation
+                    text += "$INCLUDE %s/%s.cname\n" % (self.records, other_name.replace("/", "-"))
+                text += "%s 3600 IN NS ns1.example.\n" % other_name[:-len(name) - 1]
+            with open(os.path.join(self.work, file_name + ".zone"), "w") as f:
+                f.write(text)
+            names.append((name, file_name + ".zone"))
+        return names
+
+    def start(self, zones):
+        port = free_port()
+        config = os.path.join(self.work, "nsd.conf")
+        with open(config, "w") as f:
+            f.write("server:\n  ip-address: 127.0.0.1\n  port: %d\n  do-ip6: no\n  username: \"\"\n"
+                    "  chroot: \"\"\n  zonesdir: \"%s\"\n  database: \"\"\n  zonelistfile: \"%s/zone.list\"\n"
+                    "  pidfile: \"%s/nsd.pid\"\n  xfrdfile: \"%s/xfrd.state\"\n  xfrdir: \"%s\"\n"
+                    "  logfile: \"%s/nsd.log\"\n  server-count: 1\n  verbosity: 1\n"
+                    "remote-control:\n  control-enable: no\n" % ((port, self.work) + (self.work,) * 5))
+            for name, file_name in zones:
+                f.write("zone:\n  name: \"%s\"\n  zonefile: \"%s\"\n" % (name, file_name))
+        server = subprocess.Popen([NSD, "-d", "-c", config], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+        def stop():
+            server.terminate()
+            try:
+                server.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+            server.stdout.close()
+        self.addCleanup(stop)
+        self.server, self.port = server, port
+        deadline = time.monotonic() + 60
+        while True:
+            if server.poll() is not None:
+                self.fail("nsd ended: %s" % server.stdout.read().decode(errors="replace"))
+            try:
+                self.ask("1.2.0.192.IN-ADDR.ARPA.")
+                return
+            except Exception:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.1)
+
+    def ask(self, name):
+        """The PTR targets that the server gives for the name, following a
+        CNAME once, as a resolver would; None for no such name."""
+        import dns.message
+        import dns.query
+        import dns.rcode
+        import dns.rdatatype
+        for _ in range(2):
+            reply = dns.query.udp(dns.message.make_query(name, "PTR"), "127.0.0.1", port=self.port, timeout=5)
+            targets = [str(rdata.target) for rrset in reply.answer if rrset.rdtype == dns.rdatatype.PTR
+                       for rdata in rrset]
+            if targets:
+                return targets
+            # A CNAME into a zone the answer does not reach comes with the
+            # rcode of its target's lookup (RFC 6604): it is followed first.
+            cnames = [str(rdata.target) for rrset in reply.answer if rrset.rdtype == dns.rdatatype.CNAME
+                      for rdata in rrset]
+            if not cnames:
+                return None if reply.rcode() == dns.rcode.NXDOMAIN else []
+            name = cnames[0]
+        return []
+
+    def hosts(self, count, rng):
+        prefixes = [parse_prefix_text(p) for p in self.PREFIXES]
+        hosts = {}
+        while len(hosts) < count:
+            family, value, length = rng.choice(prefixes)
+            address = value + rng.randrange(1 << (width(family) - length))
+            hosts[(family, address)] = "host%d.example." % len(hosts)
+        return hosts
+
+    def list_of(self, hosts, rng):
+        lines = [("%s %s alias" % (text_of(f, v), host)) for (f, v), host in hosts.items()]
+        # Lines outside every zone, comments and blank lines in the middle.
+        for i in range(50):
+            lines.insert(rng.randrange(len(lines)), rng.choice(["10.1.%d.1 out.example." % i, "# comment", ""]))
+        return ("\r\n".join(lines) + "\r\n").encode()
+
+    def name_of(self, family, value):
+        return ".".join(labels_of(family, value) + [SUFFIX[family]]) + "."
+
+    def expect_answers(self, hosts):
+        wrong = []
+        for (family, value), host in hosts.items():
+            got = self.ask(self.name_of(family, value))
+            if got != [host]:
+                wrong.append((rfc5952(family, value), host, got))
+        self.assertEqual(wrong[:5], [], "%d hosts answer wrong" % len(wrong))
+
+    def test_every_host_answers_and_changes_show_after_a_reload(self):
+        rng = random.Random(5)
+        hosts = self.hosts(5000, rng)
+        status, _, err = run_records(self.records, self.PREFIXES, self.list_of(hosts, rng))
+        self.assertEqual(status, 0, err[:2000])
+        self.start(self.write_zones(1))
+        self.expect_answers(hosts)
+
+        # A host removed, one changed, one added; then a reload.
+        keys = list(hosts)
+        removed, changed = keys[0], keys[1]
+        del hosts[removed]
+        hosts[changed] = "changed.example."
+        added = next(key for key in self.hosts(5100, random.Random(6)) if key not in hosts and key != removed)
+        hosts[added] = "added.example."
+        self.assertEqual(run_records(self.records, self.PREFIXES, self.list_of(hosts, rng))[0], 0)
+        time.sleep(1.1)  # a modification time the server can tell from the first
+        self.write_zones(2)
+        self.server.send_signal(signal.SIGHUP)
+        deadline = time.monotonic() + 60
+        while self.ask(self.name_of(*added)) != ["added.example."] and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.ask(self.name_of(*removed)), None)
+        self.expect_answers(hosts)
+
+        # A refused line: no file changes, and the server answers as before.
+        status, _, _ = run_records(self.records, self.PREFIXES, self.list_of(hosts, rng) + b"192.0.2.1\n")
+        self.assertEqual(status, 1)
+        time.sleep(1.1)
+        self.write_zones(3)
+        self.server.send_signal(signal.SIGHUP)
+        time.sleep(2)
+        self.expect_answers(hosts)
+
+
+def main():
+    global REVRECORDS, STRACE, NSD
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--revrecords", required=True)
+    parser.add_argument("--strace")
+    parser.add_argument("--nsd")
+    options, rest = parser.parse_known_args()
+    REVRECORDS = os.path.abspath(options.revrecords)
+    STRACE = options.strace or ""
+    NSD = options.nsd or ""
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
