@@ -298,13 +298,21 @@ std::string read_whole(const std::string& path) {
     return text;
 }
 
-// The folder the runs write into, emptied before each.
-const std::string& scratch() {
-    static const std::string folder = [] {
-        char path[] = "/tmp/revrecords-fuzz.XXXXXX";
-        FUZZ_CHECK(mkdtemp(path) != nullptr);
-        return std::string(path);
-    }();
+std::map<std::string, std::string> files_in(const std::string& folder, bool remove);
+// The folder the runs write into, emptied before each, and removed when the
+// fuzzer ends (its name has no destructor, to outlast the handler).
+const char* scratch() {
+    static char folder[4096];
+    if (folder[0] == '\0') {
+        const char* const tmp = std::getenv("TMPDIR");
+        std::snprintf(folder, sizeof folder, "%s/revrecords-fuzz.XXXXXX",
+                      tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+        FUZZ_CHECK(mkdtemp(folder) != nullptr);
+        std::atexit([] {
+            files_in(folder, true);
+            rmdir(folder);
+        });
+    }
     return folder;
 }
 
@@ -362,7 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()));
     close(pipe_ends[1]);
     files_in(scratch(), true);
-    std::vector<const char*> argv{"revrecords", scratch().c_str()};
+    std::vector<const char*> argv{"revrecords", scratch()};
     for (const std::string& prefix : prefixes) {
         argv.push_back(prefix.c_str());
     }
