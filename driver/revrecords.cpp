@@ -335,9 +335,6 @@ void Records::take_line(const char* p, const char* end) {
         say(host, host_length, "not a host name");
         return;
     }
-    if (family == AF_INET) {
-        std::memset(address.bytes + 4, 0, 12);
-    }
     Record record{};
     record.zone = place(family, address);
     if (record.zone == kNoZone) {
@@ -562,7 +559,14 @@ bool Files::begin(const char* name, const char* ending) {
         return fail(each.file, ENAMETOOLONG);
     }
     temporary_path(names_.size() - 1, path);
-    fd_ = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);  // the umask decides, as for any file
+    // A new file, never one that is there (a link someone put in its place
+    // is not followed); one left by an earlier run of the same number goes.
+    // The umask decides its mode, as for any file.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    fd_ = open(path, flags, 0666);
+    if (fd_ < 0 && errno == EEXIST && unlink(path) == 0) {
+        fd_ = open(path, flags, 0666);
+    }
     if (fd_ < 0) {
         const int error = errno;
         names_.shrink_to(names_.size() - 1);

@@ -332,6 +332,23 @@ class Files(unittest.TestCase):
         self.assertEqual(read_directory(directory)["2.0.192.IN-ADDR.ARPA.ptr"],
                          "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n2 IN PTR c.\n")
 
+    def test_a_link_in_a_files_place_is_not_followed(self):
+        # The file written beside its final name is a new one: a link put
+        # where it goes (here by the shell that then becomes revrecords,
+        # with its process number) is replaced, and what it points to stays.
+        directory = self.directory()
+        target = os.path.join(self.work, "precious")
+        with open(target, "w") as f:
+            f.write("keep\n")
+        script = 'ln -s "$1" "$2/.2.0.192.IN-ADDR.ARPA.ptr.$$~" && exec "$3" "$2" 192.0.2.0/24'
+        done = subprocess.run(["sh", "-c", script, "sh", target, directory, REVRECORDS], input=b"192.0.2.1 a\n",
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        with open(target) as f:
+            self.assertEqual(f.read(), "keep\n")
+        self.assertEqual(read_directory(directory),
+                         {"2.0.192.IN-ADDR.ARPA.ptr": "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n1 IN PTR a.\n"})
+
     def old_and_new(self):
         """A directory holding an old run's files; the old and new lists' files."""
         prefixes = ["192.0.2.0/24", "192.0.2.64/26", "2001:db8::/47"]
