@@ -349,6 +349,19 @@ class Files(unittest.TestCase):
         self.assertEqual(read_directory(directory),
                          {"2.0.192.IN-ADDR.ARPA.ptr": "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n1 IN PTR a.\n"})
 
+    def test_thousands_of_zones_within_a_small_descriptor_limit(self):
+        # One file is open at a time.
+        import resource
+        directory = self.directory()
+        prefixes = ["%d.%d.0.0/9" % (10 + i // 2, 128 * (i % 2)) for i in range(16)]  # 2,048 zones
+        done = subprocess.run([REVRECORDS, directory] + prefixes, input=b"10.1.2.3 a\n", stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16)))
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(len(os.listdir(directory)), 2048)
+        with open(os.path.join(directory, "1.10.IN-ADDR.ARPA.ptr")) as f:
+            self.assertEqual(f.read(), "$ORIGIN 1.10.IN-ADDR.ARPA.\n3.2 IN PTR a.\n")
+
     def old_and_new(self):
         """A directory holding an old run's files; the old and new lists' files."""
         prefixes = ["192.0.2.0/24", "192.0.2.64/26", "2001:db8::/47"]
