@@ -206,7 +206,7 @@ std::string filler(std::size_t length) {
     if (left == 1) {
         text += "\n";
     } else if (left > 1) {
-        text += "#" + std::string(left - 2, 'z') + "\n";
+        text.append(1, '#').append(left - 2, 'z').append(1, '\n');
     }
     return text;
 }
@@ -261,7 +261,7 @@ TEST(Revfile, LinesLongerThanARead) {
     }
     for (const std::size_t length : {kReadSize - 1, kReadSize, kReadSize + 1}) {
         files.push_back({std::string(length - 12, '0') + ".in-addr.arpa x\n::1\n", "a long name field"});
-        files.push_back({"#" + std::string(length, '#') + "\r\n::1\n", "a long comment"});
+        files.push_back({std::string(length + 1, '#') + "\r\n::1\n", "a long comment"});
     }
     for (const auto& [text, what] : files) {
         for (const std::size_t size : {kReadSize, std::size_t{4096}, std::size_t{1000}}) {
