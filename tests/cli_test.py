@@ -799,8 +799,9 @@ class Files(OutputTest):
         for name, content, stdout, stderr, status in cases:
             path = self.file("long", content)
             with self.subTest(name, source="file"):
-                self.assert_run(run_revfile([path])[:2], status, stdout)
-                self.assertEqual(run_revfile([path])[2], stderr.replace(b"revfile: -:", b"revfile: " + path.encode() + b":"))
+                done = run_revfile([path])
+                self.assert_run(done[:2], status, stdout)
+                self.assertEqual(done[2], stderr.replace(b"revfile: -:", b"revfile: " + path.encode() + b":"))
             with self.subTest(name, source="standard input"):
                 status_, out, err = run_revfile([], content)
                 self.assert_run((status_, out), status, stdout)
@@ -924,11 +925,14 @@ class Names(OutputTest):
                              "2001:db8:85a3::/46"])[1].decode().split()
         status, prefixes, _ = run_revaddr(zones)
         self.assertEqual(status, 0)
-        for zone, prefix in zip(zones, prefixes.decode().split()):
-            if "/" in prefix:
-                self.assertEqual(run_revzone([prefix])[1].decode().split(), [zone])
-            else:
-                self.assertEqual(run([prefix])[1].decode().split(), [zone])
+        prefixes = prefixes.decode().split()
+        self.assertEqual(len(prefixes), len(zones))
+        # Each prefix's zones are its zone alone (one run for them all), and
+        # each address's name, for a full-length zone, the zone.
+        with_length = [(zone, prefix) for zone, prefix in zip(zones, prefixes) if "/" in prefix]
+        without = [(zone, prefix) for zone, prefix in zip(zones, prefixes) if "/" not in prefix]
+        self.assertEqual(run_revzone([p for _, p in with_length])[1].decode().split(), [z for z, _ in with_length])
+        self.assertEqual(run([p for _, p in without])[1].decode().split(), [z for z, _ in without])
 
     def test_output_errors_give_status_1(self):
         with open("/dev/full", "wb") as full:
