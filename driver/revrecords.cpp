@@ -62,24 +62,26 @@ public:
     ~List() { std::free(items_); }
 
     bool append(const T* items, std::size_t count) {
-        if (count > capacity_ - count_) {
-            std::size_t capacity = capacity_ < 64 ? 64 : capacity_ + capacity_ / 2;
-            capacity = capacity < count_ + count ? count_ + count : capacity;
-            if (capacity > SIZE_MAX / sizeof(T)) {
-                return false;
-            }
-            T* const grown = static_cast<T*>(std::realloc(items_, capacity * sizeof(T)));
-            if (grown == nullptr) {
-                return false;
-            }
-            items_ = grown;
-            capacity_ = capacity;
+        if (count > capacity_ - count_ && !reserve(count_ + count)) {
+            return false;
         }
-        std::memcpy(items_ + count_, items, count * sizeof(T));
+        std::memcpy(static_cast<void*>(items_ + count_), items, count * sizeof(T));
         count_ += count;
         return true;
     }
     bool push(const T& item) { return append(&item, 1); }
+    // count items, those past the ones held all zero bytes.
+    bool resize(std::size_t count) {
+        const std::size_t held = count_;
+        if (count > held) {
+            if (!reserve(count)) {
+                return false;
+            }
+            std::memset(static_cast<void*>(items_ + held), 0, (count - held) * sizeof(T));
+        }
+        count_ = count;
+        return true;
+    }
     void shrink_to(std::size_t count) { count_ = count; }
 
     T* begin() { return items_; }
@@ -89,36 +91,100 @@ public:
     std::size_t size() const { return count_; }
 
 private:
+    // Room for at least count items, growing by half at a time.
+    bool reserve(std::size_t count) {
+        if (count <= capacity_) {
+            return true;
+        }
+        std::size_t capacity = capacity_ < 64 ? 64 : capacity_ + capacity_ / 2;
+        capacity = capacity < count ? count : capacity;
+        if (capacity > SIZE_MAX / sizeof(T)) {
+            return false;
+        }
+        T* const grown = static_cast<T*>(std::realloc(static_cast<void*>(items_), capacity * sizeof(T)));
+        if (grown == nullptr) {
+            return false;
+        }
+        items_ = grown;
+        capacity_ = capacity;
+        return true;
+    }
+
     T* items_ = nullptr;
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
 };
 
-// A served zone: its address bits (zeros past its length), and its length,
-// on a label boundary or, for a classless child, 25 to 31.
-struct Zone {
-    addrtext::AddressBuffer prefix;
-    int family;
-    unsigned length;
-    char name[kNameRoom];
+// An address's bits as two numbers, the most significant first (IPv4's 32
+// at the top of high), so that addresses compare and mask as integers.
+struct Bits {
+    std::uint64_t high;
+    std::uint64_t low;
 };
 
-bool zone_before(const Zone& a, const Zone& b) {
+Bits bits_of(const addrtext::AddressBuffer& address) {
+    Bits bits{0, 0};
+    for (int i = 0; i < 8; ++i) {
+        bits.high = bits.high << 8 | address.bytes[i];
+        bits.low = bits.low << 8 | address.bytes[8 + i];
+    }
+    return bits;
+}
+
+addrtext::AddressBuffer address_of(Bits bits) {
+    addrtext::AddressBuffer address;
+    for (int i = 7; i >= 0; --i, bits.high >>= 8, bits.low >>= 8) {
+        address.bytes[i] = static_cast<unsigned char>(bits.high);
+        address.bytes[8 + i] = static_cast<unsigned char>(bits.low);
+    }
+    return address;
+}
+
+// The first length bits, zeros past them.
+Bits masked(Bits bits, unsigned length) {
+    if (length <= 64) {
+        return {length == 0 ? 0 : bits.high & ~std::uint64_t{0} << (64 - length), 0};
+    }
+    return {bits.high, length == 128 ? bits.low : bits.low & ~std::uint64_t{0} << (128 - length)};
+}
+
+bool before(Bits a, Bits b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+bool same(Bits a, Bits b) {
+    return a.high == b.high && a.low == b.low;
+}
+
+// What orders the zones and finds one: its family, its address bits (zeros
+// past its length), and its length, on a label boundary or, for a classless
+// child, 25 to 31.
+struct ZoneKey {
+    int family;
+    Bits prefix;
+    unsigned length;
+};
+
+bool zone_before(const ZoneKey& a, const ZoneKey& b) {
     if (a.family != b.family) {
         return a.family < b.family;
     }
-    const int order = std::memcmp(a.prefix.bytes, b.prefix.bytes, 16);
-    return order != 0 ? order < 0 : a.length < b.length;
+    return !same(a.prefix, b.prefix) ? before(a.prefix, b.prefix) : a.length < b.length;
 }
+
+struct Zone {
+    ZoneKey key;
+    char name[kNameRoom];
+};
 
 bool is_classless(const Zone& zone) {
-    return zone.family == AF_INET && zone.length > 24 && zone.length < 32;
+    return zone.key.family == AF_INET && zone.key.length > 24 && zone.key.length < 32;
 }
 
-// One host line kept: its address (zeros past the family's bytes), its zone,
-// its line number, and its host, without a final dot, in the hosts' text.
+// One host line kept: its address, its zone, its line number, and its host,
+// without a final dot, in the hosts' text.
 struct Record {
-    unsigned char bytes[16];
+    Bits address;
     std::uint32_t zone;
     std::uint32_t line;
     std::uint32_t host;
@@ -127,7 +193,7 @@ struct Record {
 };
 
 bool same_address(const Record& a, const Record& b) {
-    return a.family == b.family && std::memcmp(a.bytes, b.bytes, 16) == 0;
+    return a.family == b.family && same(a.address, b.address);
 }
 
 // A later line with an address already given.
@@ -140,6 +206,54 @@ struct Duplicate {
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
+
+// The first blank from p on, or end. Whole words of 8 bytes are searched
+// first for their lowest byte below 0x21, which a borrow cannot hide (the
+// flags above it may be wrong); one that is not a blank is the field's.
+const char* next_blank(const char* p, const char* end) {
+    while (end - p >= 8) {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) {
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        }
+        std::uint64_t low = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+        if (low == 0) {
+            p += 8;
+            continue;
+        }
+        int byte = 0;
+        while ((low & 0x80) == 0) {
+            low >>= 8;
+            ++byte;
+        }
+        p += byte;
+        if (is_blank(*p)) {
+            return p;
+        }
+        ++p;
+    }
+    while (p != end && !is_blank(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// The bytes a host's label may hold: letters, digits, "-" and "_"; built
+// from the strings, for any character set.
+struct LabelBytes {
+    bool allowed[256];
+};
+
+constexpr LabelBytes make_label_bytes() {
+    LabelBytes table{};
+    const char bytes[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
+    for (std::size_t i = 0; i + 1 < sizeof bytes; ++i) {
+        table.allowed[static_cast<unsigned char>(bytes[i])] = true;
+    }
+    return table;
+}
+
+constexpr LabelBytes kLabelBytes = make_label_bytes();
 
 // A domain name: labels of 1 to 63 letters, digits, "-" or "_", joined by
 // dots, at most 253 bytes, then at most one final dot.
@@ -160,23 +274,11 @@ bool is_host_name(const char* host, std::size_t length) {
             label = 0;
             continue;
         }
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                             c == '-' || c == '_';
-        if (!allowed || ++label > 63) {
+        if (!kLabelBytes.allowed[static_cast<unsigned char>(c)] || ++label > 63) {
             return false;
         }
     }
     return label != 0;
-}
-
-// The address bits of the first length bits of bytes, zeros past them.
-addrtext::AddressBuffer masked(const unsigned char* bytes, unsigned length) {
-    addrtext::AddressBuffer result{};
-    std::memcpy(result.bytes, bytes, length / 8);
-    if (length % 8 != 0) {
-        result.bytes[length / 8] = static_cast<unsigned char>(bytes[length / 8] & (0xFF00u >> (length % 8)));
-    }
-    return result;
 }
 
 class Records {
@@ -190,10 +292,10 @@ public:
     int write_files(const char* directory);
 
 private:
-    std::uint32_t place(int family, const addrtext::AddressBuffer& address);
+    std::uint32_t place(int family, Bits address);
     void take_line(const char* p, const char* end);
     void say(const char* text, std::size_t length, const char* reason);
-    void say_address(int family, const unsigned char* bytes);
+    void say_address(int family, Bits address);
     bool say_out_of_memory();
 
     std::FILE* err_;
@@ -234,45 +336,50 @@ bool Records::say_out_of_memory() {
 int Records::take_prefixes(int count, const char* const* prefixes) {
     for (int i = 0; i < count; ++i) {
         Zone zone{};
+        addrtext::AddressBuffer prefix{};
         unsigned length = 0;
-        zone.family = addrtext::parse_prefix(prefixes[i], zone.prefix, length);
-        if (zone.family == 0) {
+        zone.key.family = addrtext::parse_prefix(prefixes[i], prefix, length);
+        zone.key.prefix = bits_of(prefix);
+        if (zone.key.family == 0) {
             const char* detail = "";
             const char* const reason = prefix_refusal(prefixes[i], detail);
             say_refused(err_, "revrecords", prefixes[i], reason, detail);
             return 2;
         }
-        if (zone.family == AF_INET && length > 24 && length < 32) {
-            zone.length = length;
-            addrtext::classless_zone(AF_INET, zone.prefix, length, zone.name, sizeof zone.name);
+        if (zone.key.family == AF_INET && length > 24 && length < 32) {
+            zone.key.length = length;
+            addrtext::classless_zone(AF_INET, prefix, length, zone.name, sizeof zone.name);
             if (!zones_.push(zone)) {
                 say_out_of_memory();
                 return 2;
             }
             continue;
         }
-        const std::size_t zones = addrtext::reverse_zone_count(zone.family, length);
+        const std::size_t zones = addrtext::reverse_zone_count(zone.key.family, length);
         for (std::size_t z = 0; z < zones; ++z) {
             Zone each{};
-            each.family = zone.family;
-            addrtext::reverse_zone(zone.family, zone.prefix, length, z, each.name, sizeof each.name);
-            addrtext::parse_reverse_zone(each.name, each.prefix, each.length);  // the zone's own bits
+            each.key.family = zone.key.family;
+            addrtext::reverse_zone(zone.key.family, prefix, length, z, each.name, sizeof each.name);
+            addrtext::AddressBuffer own{};  // the zone's own bits
+            addrtext::parse_reverse_zone(each.name, own, each.key.length);
+            each.key.prefix = bits_of(own);
             if (!zones_.push(each)) {
                 say_out_of_memory();
                 return 2;
             }
         }
     }
-    std::sort(zones_.begin(), zones_.end(), zone_before);
+    std::sort(zones_.begin(), zones_.end(),
+              [](const Zone& a, const Zone& b) { return zone_before(a.key, b.key); });
     Zone* const kept = std::unique(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) {
-        return !zone_before(a, b) && !zone_before(b, a);
+        return !zone_before(a.key, b.key) && !zone_before(b.key, a.key);
     });
     zones_.shrink_to(static_cast<std::size_t>(kept - zones_.begin()));
     for (const Zone& zone : zones_) {
-        const int f = zone.family == AF_INET6 ? 0 : 1;
+        const int f = zone.key.family == AF_INET6 ? 0 : 1;
         unsigned* const lengths = lengths_[f];
-        if (std::find(lengths, lengths + length_count_[f], zone.length) == lengths + length_count_[f]) {
-            lengths[length_count_[f]++] = zone.length;
+        if (std::find(lengths, lengths + length_count_[f], zone.key.length) == lengths + length_count_[f]) {
+            lengths[length_count_[f]++] = zone.key.length;
         }
     }
     for (int f = 0; f < 2; ++f) {
@@ -282,15 +389,14 @@ int Records::take_prefixes(int count, const char* const* prefixes) {
 }
 
 // The most specific zone served that holds the address, or kNoZone.
-std::uint32_t Records::place(int family, const addrtext::AddressBuffer& address) {
+std::uint32_t Records::place(int family, Bits address) {
     const int f = family == AF_INET6 ? 0 : 1;
     for (unsigned i = 0; i < length_count_[f]; ++i) {
-        Zone key{};
-        key.family = family;
-        key.length = lengths_[f][i];
-        key.prefix = masked(address.bytes, key.length);
-        const Zone* const found = std::lower_bound(zones_.begin(), zones_.end(), key, zone_before);
-        if (found != zones_.end() && !zone_before(key, *found)) {
+        const ZoneKey key{family, masked(address, lengths_[f][i]), lengths_[f][i]};
+        const Zone* const found =
+            std::lower_bound(zones_.begin(), zones_.end(), key,
+                             [](const Zone& zone, const ZoneKey& k) { return zone_before(zone.key, k); });
+        if (found != zones_.end() && !zone_before(key, found->key)) {
             return static_cast<std::uint32_t>(found - zones_.begin());
         }
     }
@@ -306,9 +412,7 @@ void Records::take_line(const char* p, const char* end) {
         return;
     }
     const char* const field = p;
-    while (p != end && !is_blank(*p)) {
-        ++p;
-    }
+    p = next_blank(p, end);
     const auto field_length = static_cast<std::size_t>(p - field);
     addrtext::AddressBuffer address{};
     const int family = addrtext::parse_any_n(field, field_length, address);
@@ -326,9 +430,7 @@ void Records::take_line(const char* p, const char* end) {
         return;
     }
     const char* const host = p;
-    while (p != end && !is_blank(*p)) {
-        ++p;
-    }
+    p = next_blank(p, end);
     std::size_t host_length = static_cast<std::size_t>(p - host);
     if (!is_host_name(host, host_length)) {
         refused_ = true;
@@ -336,15 +438,15 @@ void Records::take_line(const char* p, const char* end) {
         return;
     }
     Record record{};
-    record.zone = place(family, address);
+    record.address = bits_of(address);
+    record.zone = place(family, record.address);
     if (record.zone == kNoZone) {
-        say_address(family, address.bytes);
+        say_address(family, record.address);
         return;
     }
     if (host[host_length - 1] == '.') {
         --host_length;
     }
-    std::memcpy(record.bytes, address.bytes, 16);
     record.family = static_cast<std::uint8_t>(family == AF_INET6 ? 6 : 4);
     record.line = static_cast<std::uint32_t>(line_);
     record.host = static_cast<std::uint32_t>(hosts_.size());
@@ -359,11 +461,9 @@ void Records::take_line(const char* p, const char* end) {
 }
 
 // "ADDRESS: in no zone", the address in RFC 5952 text.
-void Records::say_address(int family, const unsigned char* bytes) {
-    addrtext::AddressBuffer address{};
-    std::memcpy(address.bytes, bytes, 16);
+void Records::say_address(int family, Bits address) {
     char text[ADDRTEXT_ADDRESS_TEXT_SIZE];
-    const std::size_t length = addrtext::format_address(family, address, text, sizeof text);
+    const std::size_t length = addrtext::format_address(family, address_of(address), text, sizeof text);
     say(text, length, "in no zone");
 }
 
@@ -427,8 +527,7 @@ bool Records::find_duplicates() {
         if (a.family != b.family) {
             return a.family < b.family;
         }
-        const int order = std::memcmp(a.bytes, b.bytes, 16);
-        return order != 0 ? order < 0 : a.line < b.line;
+        return !same(a.address, b.address) ? before(a.address, b.address) : a.line < b.line;
     });
     List<Duplicate> duplicates;
     for (std::size_t i = 1, first = 0; i < records_.size(); ++i) {
@@ -443,11 +542,9 @@ bool Records::find_duplicates() {
               [](const Duplicate& a, const Duplicate& b) { return a.line < b.line; });
     for (const Duplicate& duplicate : duplicates) {
         const Record& record = records_[duplicate.record];
-        addrtext::AddressBuffer address{};
-        std::memcpy(address.bytes, record.bytes, 16);
         char text[ADDRTEXT_ADDRESS_TEXT_SIZE];
         const int family = record.family == 6 ? AF_INET6 : AF_INET;
-        addrtext::format_address(family, address, text, sizeof text);
+        addrtext::format_address(family, address_of(record.address), text, sizeof text);
         Message message(err_);
         message.put("revrecords: -:");
         message.put_number(duplicate.line);
@@ -498,6 +595,15 @@ public:
         }
     }
     void put(const char* text) { put(text, std::strlen(text)); }
+    // Room for size bytes at the end of the block, written there by the
+    // caller and then kept with wrote(size).
+    char* room(std::size_t size) {
+        if (kWriteSize - used_ < size) {
+            flush();
+        }
+        return block_ + used_;
+    }
+    void wrote(std::size_t size) { used_ += size; }
     bool finish();
     bool commit();
 
@@ -621,11 +727,26 @@ bool Files::commit() {
 }
 
 int Records::write_files(const char* directory) {
-    std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
-        return a.zone != b.zone ? a.zone < b.zone : std::memcmp(a.bytes, b.bytes, 16) < 0;
-    });
+    // The records, in address order, grouped by zone: each zone's first
+    // place in order, counted, then each record put at its zone's next.
+    List<std::uint32_t> starts;
+    List<std::uint32_t> next;
+    List<std::uint32_t> order;
+    if (!starts.resize(zones_.size() + 1) || !next.resize(zones_.size()) || !order.resize(records_.size())) {
+        say_out_of_memory();
+        return 2;
+    }
+    for (const Record& record : records_) {
+        ++starts[record.zone + 1];
+    }
+    for (std::size_t z = 0; z < zones_.size(); ++z) {
+        starts[z + 1] += starts[z];
+        next[z] = starts[z];
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        order[next[records_[i].zone]++] = static_cast<std::uint32_t>(i);
+    }
     Files files(directory, err_);
-    const Record* record = records_.begin();
     for (std::uint32_t z = 0; z < zones_.size(); ++z) {
         const Zone& zone = zones_[z];
         if (!files.begin(zone.name, ".ptr")) {
@@ -634,22 +755,28 @@ int Records::write_files(const char* directory) {
         files.put("$ORIGIN ");
         files.put(zone.name);
         files.put(".\n");
-        for (; record != records_.end() && record->zone == z; ++record) {
-            addrtext::AddressBuffer address{};
-            std::memcpy(address.bytes, record->bytes, 16);
-            char owner[kNameRoom];
+        for (std::uint32_t k = starts[z]; k != starts[z + 1]; ++k) {
+            const Record* const record = &records_[order[k]];
+            // "OWNER IN PTR HOST.", straight into the block.
+            const char kType[] = " IN PTR ";
+            char* const line = files.room(kNameRoom + sizeof kType + kLongestHost + 2);
             const int family = record->family == 6 ? AF_INET6 : AF_INET;
-            files.put(owner, addrtext::owner_name(family, address, zone.length, owner, sizeof owner));
-            files.put(" IN PTR ");
-            files.put(hosts_.begin() + record->host, record->host_length);
-            files.put(".\n");
+            char* out = line + addrtext::owner_name(family, address_of(record->address), zone.key.length,
+                                                    line, kNameRoom);
+            std::memcpy(out, kType, sizeof kType - 1);
+            out += sizeof kType - 1;
+            std::memcpy(out, hosts_.begin() + record->host, record->host_length);
+            out += record->host_length;
+            *out++ = '.';
+            *out++ = '\n';
+            files.wrote(static_cast<std::size_t>(out - line));
         }
         if (!files.finish()) {
             return 2;
         }
         if (is_classless(zone)) {
             char parent[kNameRoom];
-            addrtext::reverse_zone(AF_INET, zone.prefix, 24, 0, parent, sizeof parent);
+            addrtext::reverse_zone(AF_INET, address_of(zone.key.prefix), 24, 0, parent, sizeof parent);
             if (!files.begin(zone.name, ".cname")) {
                 return 2;
             }
@@ -659,8 +786,8 @@ int Records::write_files(const char* directory) {
             // The child's part of its name: "FIRST/LENGTH".
             const char* const child = zone.name;
             const std::size_t child_length = static_cast<std::size_t>(std::strchr(child, '.') - child);
-            const unsigned first = zone.prefix.bytes[3];
-            for (unsigned n = first; n < first + (1u << (32 - zone.length)); ++n) {
+            const auto first = static_cast<unsigned>(zone.key.prefix.high >> 32 & 0xFF);
+            for (unsigned n = first; n < first + (1u << (32 - zone.key.length)); ++n) {
                 char number[4];
                 const int digits = std::snprintf(number, sizeof number, "%u", n);
                 files.put(number, static_cast<std::size_t>(digits));
