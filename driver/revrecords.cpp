@@ -288,6 +288,7 @@ public:
     int take_prefixes(int count, const char* const* prefixes);
     int read_lines(int fd);
     bool refused() const { return refused_; }
+    bool ran_out() const { return ran_out_; }
     bool find_duplicates();
     int write_files(const char* directory);
 
@@ -307,6 +308,7 @@ private:
     List<char> hosts_;
     unsigned long long line_ = 1;  // the number of the line being read
     bool refused_ = false;
+    bool ran_out_ = false;  // of memory, or of the 32 bits that count lines and hosts
 };
 
 // "revrecords: -:N: ", then the text shown, cut after 64 bytes, then ": " and the reason.
@@ -405,6 +407,9 @@ std::uint32_t Records::place(int family, Bits address) {
 
 // One line, [p, end), without its line end.
 void Records::take_line(const char* p, const char* end) {
+    if (ran_out_) {
+        return;
+    }
     while (p != end && is_blank(*p)) {
         ++p;
     }
@@ -452,11 +457,11 @@ void Records::take_line(const char* p, const char* end) {
     record.host = static_cast<std::uint32_t>(hosts_.size());
     record.host_length = static_cast<std::uint8_t>(host_length);
     // Lines and hosts are counted in 32 bits; past them, as past memory,
-    // the run stops replacing nothing.
+    // the run ends replacing nothing.
     if (line_ > UINT32_MAX || hosts_.size() > UINT32_MAX - kLongestHost ||
         !hosts_.append(host, host_length) || !records_.push(record)) {
         say_out_of_memory();
-        refused_ = true;
+        ran_out_ = true;
     }
 }
 
@@ -818,6 +823,9 @@ int run_records(int argc, const char* const* argv, int in, std::FILE* err) {
     int status = records.take_prefixes(argc - 2, argv + 2);
     if (status == 0) {
         status = records.read_lines(in);
+    }
+    if (status == 0 && records.ran_out()) {
+        status = 2;
     }
     if (status == 0 && !records.find_duplicates()) {
         status = 2;

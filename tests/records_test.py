@@ -362,6 +362,22 @@ class Files(unittest.TestCase):
         with open(os.path.join(directory, "1.10.IN-ADDR.ARPA.ptr")) as f:
             self.assertEqual(f.read(), "$ORIGIN 1.10.IN-ADDR.ARPA.\n3.2 IN PTR a.\n")
 
+    def test_running_out_of_memory_replaces_nothing(self):
+        # Within 64 MiB of address space, a list of 2,000,000 hosts does not
+        # fit: one message, status 2, and no file.
+        import resource
+        directory = self.directory()
+        many = b"".join(b"10.%d.%d.%d h%d.example.\n" % (i >> 16 & 255, i >> 8 & 255, i & 255, i)
+                        for i in range(2000000))
+        limit = 64 * 1024 * 1024
+        done = subprocess.run([REVRECORDS, directory, "10.0.0.0/8"], input=many, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT,
+                              preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        if b"Sanitizer" in done.stderr:
+            self.skipTest("a sanitizer's build needs more address space than the limit")
+        self.assertEqual((done.returncode, done.stderr), (2, b"revrecords: -: Cannot allocate memory\n"))
+        self.assertEqual(os.listdir(directory), [])
+
     def old_and_new(self):
         """A directory holding an old run's files; the old and new lists' files."""
         prefixes = ["192.0.2.0/24", "192.0.2.64/26", "2001:db8::/47"]
