@@ -14,6 +14,8 @@ commands of one page run in order, by sh, in one scratch folder, with
 `revptr`, `revzone`, `revfile`, `revaddr` and `revrecords` on the PATH standing for the build under test
 (through the wrapper, an emulator, when one is given). Each command must end
 with status 0: an example that shows a failure shows its status with `echo`.
+A block that calls a command not given (revrecords, which Windows lacks) is
+left out, and then the page's zone files are not loaded.
 
 Every zone file that a page's examples make (a file named *.zone) must then
 load with dnspython, as a name server would load it: its $ORIGIN as the
@@ -209,9 +211,11 @@ def main():
     failures = 0
     count = 0
     with tempfile.TemporaryDirectory() as bin_dir:
+        missing = []
         for name, binary in (("revptr", options.binary), ("revzone", options.revzone), ("revfile", options.revfile),
                              ("revaddr", options.revaddr), ("revrecords", options.revrecords)):
             if binary is None:
+                missing.append(name)
                 continue
             with open(os.path.join(bin_dir, name), "w") as script:
                 command = " ".join(shlex.quote(word) for word in wrapper + [os.path.abspath(binary)])
@@ -231,7 +235,15 @@ def main():
                 print("%s: no console examples" % page)
                 failures += 1
             with tempfile.TemporaryDirectory() as work:
-                for block in blocks:
+                # A block that calls a command not built here (revrecords on
+                # Windows) is left out, and so are the page's zone files,
+                # which may take in what it wrote.
+                runnable = [block for block in blocks
+                            if not any(re.search(r"\b%s\b" % name, block) for name in missing)]
+                if len(runnable) != len(blocks):
+                    print("%s: %d blocks skipped, they call %s, not built here" % (
+                        page, len(blocks) - len(runnable), " or ".join(missing)))
+                for block in runnable:
                     for command, expected in examples(block):
                         count += 1
                         done = subprocess.run(["sh", "-c", command], cwd=work, env=environment,
@@ -240,7 +252,8 @@ def main():
                             failures += 1
                             print("%s: $ %s\n  status %d\n  printed:\n%s  the page shows:\n%s" % (
                                 page, command, done.returncode, done.stdout, expected))
-                failures += check_zone_files(page, work, options.require_zone_loading)
+                if len(runnable) == len(blocks):
+                    failures += check_zone_files(page, work, options.require_zone_loading)
     print("%d examples, %d differ from their pages" % (count, failures))
     return 1 if failures else 0
 
