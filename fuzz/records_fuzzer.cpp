@@ -50,24 +50,8 @@ std::string text_of(const Address& address) {
                                                         address.bytes[3]});
 }
 
-// The labels of the address's name, the first first, without the suffix.
 std::vector<std::string> labels_of(const Address& address) {
-    reference::Ipv6Bytes six{};
-    std::memcpy(six.data(), address.bytes, 16);
-    std::string name =
-        address.family == 6
-            ? reference::ipv6_name(six)
-            : reference::ipv4_name({address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]});
-    std::vector<std::string> labels(1);
-    for (const char c : name.substr(0, name.size() - 1)) {
-        if (c == '.') {
-            labels.emplace_back();
-        } else {
-            labels.back() += c;
-        }
-    }
-    labels.resize(labels.size() - 2);
-    return labels;
+    return reference::name_labels(address.family, address.bytes);
 }
 
 bool holds(const Zone& zone, const Address& address) {

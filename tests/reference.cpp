@@ -433,6 +433,16 @@ int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, u
     return 0;
 }
 
+std::vector<std::string> name_labels(int six, const unsigned char* bytes) {
+    Ipv6Bytes address;
+    std::copy(bytes, bytes + 16, address.begin());
+    const std::string name =
+        six == 6 ? ipv6_name(address) : ipv4_name({address[0], address[1], address[2], address[3]});
+    std::vector<std::string> labels = split(name.substr(0, name.size() - 1), '.');
+    labels.resize(labels.size() - 2);  // the suffix: IP6 and ARPA, IN-ADDR and ARPA
+    return labels;
+}
+
 std::string name_reason(std::string_view text) {
     const std::vector<std::string> labels = uppercase_labels(text);
     const std::size_t n = labels.size();

@@ -73,6 +73,10 @@ std::vector<std::string> ipv4_zones(const Ipv4Bytes& prefix, unsigned length);
 // the prefix's address (zeros past it) and length, or 0.
 int parse_reverse_zone(std::string_view name, Ipv6Bytes& six, Ipv4Bytes& four, unsigned& length);
 
+// The labels of the address's reverse-mapping name, the first first, without
+// the suffix: 32 nibbles (six is 6) or 4 octets of the first 4 bytes.
+std::vector<std::string> name_labels(int six, const unsigned char* bytes);
+
 // Why revaddr refuses a text that is neither a reverse name nor a zone
 // name, read from the labels: without its one root dot, the text split at
 // every dot; a family's suffix is its last two or three labels (either

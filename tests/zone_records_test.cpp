@@ -18,26 +18,6 @@ using addrtext::AddressBuffer;
 
 constexpr char kMarker = '#';
 
-// The labels of the reference's name of the address, the first first.
-std::vector<std::string> name_labels(int family, const AddressBuffer& address) {
-    reference::Ipv6Bytes six;
-    std::memcpy(six.data(), address.bytes, 16);
-    const std::string name =
-        family == AF_INET6
-            ? reference::ipv6_name(six)
-            : reference::ipv4_name({address.bytes[0], address.bytes[1], address.bytes[2], address.bytes[3]});
-    std::vector<std::string> labels(1);
-    for (const char c : name.substr(0, name.size() - 1)) {
-        if (c == '.') {
-            labels.emplace_back();
-        } else {
-            labels.back() += c;
-        }
-    }
-    labels.resize(labels.size() - 2);  // the suffix: IP6 and ARPA, IN-ADDR and ARPA
-    return labels;
-}
-
 // What owner_name writes, checked to be the length returned with its NUL
 // and nothing past it.
 std::string owner(int family, const AddressBuffer& address, unsigned zone_length) {
@@ -62,7 +42,8 @@ TEST(OwnerName, EveryZoneLengthOfBothFamilies) {
             byte = static_cast<unsigned char>(rng());
         }
         for (const int family : {AF_INET6, AF_INET}) {
-            const std::vector<std::string> labels = name_labels(family, address);
+            const std::vector<std::string> labels =
+                reference::name_labels(family == AF_INET6 ? 6 : 4, address.bytes);
             const unsigned label = family == AF_INET6 ? 4 : 8;
             const unsigned width = family == AF_INET6 ? 128 : 32;
             for (unsigned length = 0; length <= width + 8; ++length) {
