@@ -1,6 +1,6 @@
 // Why a text is refused: a prefix, the reason that revzone and revrecords
 // give; a reverse name or a zone name, the one that revaddr gives for an
-// argument and revfile for a field.
+// argument and revfile for a field. The Python module gives the same ones.
 #ifndef REVPTR_REASONS_H
 #define REVPTR_REASONS_H
 
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "addrtext.h"
-#include "loop.h"
 
 namespace revptr {
 namespace reasons {
@@ -49,34 +48,42 @@ inline bool is_octet(const char* label, std::size_t length) {
 
 }  // namespace reasons
 
-// Why the library refused a prefix: the first rule it breaks, found by
-// asking the library about its parts (the library itself says only no),
-// and what follows the reason: the length as written, for host bits set.
-inline const char* prefix_refusal(const char* argument, const char*& detail) {
-    const char* const slash = std::strchr(argument, '/');
+// Why the library refused [text, text + length) as a prefix: the first rule
+// it breaks, found by asking the library about its parts (the library
+// itself says only no), and what follows the reason: for host bits set,
+// detail is the length as written, to the text's end.
+inline const char* prefix_refusal(const char* text, std::size_t length, const char*& detail) {
+    const auto* const slash = static_cast<const char*>(std::memchr(text, '/', length));
     if (slash == nullptr) {
         return "no prefix length";
     }
     addrtext::AddressBuffer address;
-    const int family = addrtext::parse_any_n(argument, static_cast<std::size_t>(slash - argument), address);
+    const int family = addrtext::parse_any_n(text, static_cast<std::size_t>(slash - text), address);
     if (family == 0) {
         return "not an address";
     }
     const char* const length_text = slash + 1;
-    const std::size_t digits = std::strspn(length_text, "0123456789");
-    if (digits == 0 || length_text[digits] != '\0' || (length_text[0] == '0' && digits > 1)) {
+    const auto rest = static_cast<std::size_t>(text + length - length_text);
+    std::size_t digits = 0;
+    while (digits < rest && length_text[digits] >= '0' && length_text[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0 || digits != rest || (length_text[0] == '0' && digits > 1)) {
         return "bad prefix length";  // ::/, ::/+1, ::/08, "::/8 "
     }
     // A fourth digit is past either width; three are read without overflow.
-    unsigned length = 0;
+    unsigned bits = 0;
     for (std::size_t i = 0; i < digits && i < 4; ++i) {
-        length = length * 10 + static_cast<unsigned>(length_text[i] - '0');
+        bits = bits * 10 + static_cast<unsigned>(length_text[i] - '0');
     }
-    if (addrtext::reverse_zone_count(family, length) == 0) {
+    if (addrtext::reverse_zone_count(family, bits) == 0) {
         return family == AF_INET6 ? "prefix length past 128" : "prefix length past 32";
     }
     detail = length_text;
     return "bits set past /";
+}
+inline const char* prefix_refusal(const char* argument, const char*& detail) {
+    return prefix_refusal(argument, std::strlen(argument), detail);
 }
 
 // Whether the text ends in ".ARPA", in any case, before at most one root
@@ -91,8 +98,10 @@ inline bool ends_in_arpa(const char* text, std::size_t length) {
 // Puts on the message why the library refused [name, name + length) as a
 // reverse name and as a zone name: the first rule it breaks, in the order
 // the pages promise. The library itself says only no; the rules here are
-// its grammar read the slow way, label by label.
-inline void put_name_reason(Message& message, const char* name, std::size_t length) {
+// its grammar read the slow way, label by label. The message is revptr's
+// Message or any other with put(text) and put_number(value).
+template <class Message>
+void put_name_reason(Message& message, const char* name, std::size_t length) {
     if (length != 0 && name[length - 1] == '.') {
         --length;  // one root dot
     }

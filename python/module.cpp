@@ -1,0 +1,894 @@
+// addrtext._addrtext: the library's entries for Python, over str, bytes and
+// ipaddress objects, and their batch forms over sequences.
+//
+// A batch call takes its elements a chunk at a time: with the GIL held it
+// holds a reference to each and finds its text, then converts the chunk with
+// the GIL released (a str or bytes never changes, and the references keep
+// each alive whatever other threads do to the sequence), then makes the
+// chunk's results. Scalar and batch calls convert through the same routine,
+// so element i of a batch is always the scalar call on element i.
+//
+// Only a str of ASCII characters and a bytes object are texts: a str with
+// any other character is refused as a bad text, as a byte from 0x80 up is
+// by the library. The messages are the commands' reasons, after the text
+// shown as the commands show it.
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "addrtext.h"
+#include "reasons.h"
+
+namespace {
+
+constexpr std::size_t kRoom = ADDRTEXT_REVERSE_NAME_SIZE;  // holds any name, address or prefix text
+constexpr Py_ssize_t kChunk = 2048;
+constexpr std::size_t kShown = 64;  // of a text in a message, then "..."
+
+// A message: the commands' reasons, and the text they are about.
+class Reason {
+public:
+    void put(const char* text) {
+        for (; *text != '\0'; ++text) {
+            put_byte(*text);
+        }
+    }
+    void put(const char* text, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            put_byte(text[i]);
+        }
+    }
+    void put_number(unsigned long long value) {
+        char digits[20];
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count != 0) {
+            put_byte(digits[--count]);
+        }
+    }
+    // Every byte outside 0x20 to 0x7E as \xhh, as the commands show a text.
+    void put_shown(const char* text, std::size_t length) {
+        const char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < length && i < kShown; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte >= 0x20 && byte <= 0x7E) {
+                put_byte(text[i]);
+            } else {
+                const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0x0F]};
+                put(escaped, sizeof escaped);
+            }
+        }
+        if (length > kShown) {
+            put("...");
+        }
+    }
+    const char* text() {
+        text_[used_] = '\0';
+        return text_;
+    }
+
+private:
+    void put_byte(char c) {
+        if (used_ < sizeof text_ - 1) {
+            text_[used_++] = c;
+        }
+    }
+    char text_[512];
+    std::size_t used_ = 0;
+};
+
+// What a call converts, and so what it takes and what it refuses with.
+enum class Job { ReverseName, Address, Prefix, ZoneOf };
+
+// What an element is: a text, an address or prefix already parsed (an
+// ipaddress object), a missing value (None, NaN, pandas.NA), or a str that
+// holds a character outside ASCII.
+enum class Form : unsigned char { Text, Parsed, Missing, NotAscii };
+
+struct Item {
+    PyObject* object;  // held while the GIL is released
+    const char* text;
+    std::size_t length;
+    Form form;
+    int family;  // for Parsed
+    unsigned prefix_length;
+    addrtext::AddressBuffer address;
+};
+
+bool is_missing(PyObject* object) {
+    if (object == Py_None) {
+        return true;
+    }
+    if (PyFloat_Check(object)) {
+        return std::isnan(PyFloat_AS_DOUBLE(object));
+    }
+    // pandas.NA, by its type's name, so that pandas need not be imported.
+    return std::strcmp(Py_TYPE(object)->tp_name, "pandas._libs.missing.NAType") == 0 ||
+           std::strcmp(Py_TYPE(object)->tp_name, "NAType") == 0;
+}
+
+// An object's packed bytes, 4 or 16, as an address: 1 when it has them, 0
+// when it has not, -1 with an exception set.
+int packed_address(PyObject* object, Item& item) {
+    PyObject* const packed = PyObject_GetAttrString(object, "packed");
+    if (packed == nullptr) {
+        return -1;
+    }
+    int found = 0;
+    if (PyBytes_Check(packed) && (PyBytes_GET_SIZE(packed) == 16 || PyBytes_GET_SIZE(packed) == 4)) {
+        item.family = PyBytes_GET_SIZE(packed) == 16 ? AF_INET6 : AF_INET;
+        std::memcpy(item.address.bytes, PyBytes_AS_STRING(packed), static_cast<std::size_t>(PyBytes_GET_SIZE(packed)));
+        found = 1;
+    }
+    Py_DECREF(packed);
+    return found;
+}
+
+// Whether the object is one of ipaddress's classes named: 1, 0, or -1 with
+// an exception set. Where ipaddress was never imported, no object is one.
+int is_ipaddress(PyObject* object, const char* v6, const char* v4) {
+    PyObject* const name = PyUnicode_FromString("ipaddress");
+    if (name == nullptr) {
+        return -1;
+    }
+    PyObject* const module = PyImport_GetModule(name);
+    Py_DECREF(name);
+    if (module == nullptr) {
+        return PyErr_Occurred() != nullptr ? -1 : 0;
+    }
+    int found = 0;
+    for (const char* class_name : {v6, v4}) {
+        PyObject* const type = PyObject_GetAttrString(module, class_name);
+        if (type == nullptr) {
+            found = -1;
+            break;
+        }
+        found = PyObject_IsInstance(object, type);
+        Py_DECREF(type);
+        if (found != 0) {
+            break;
+        }
+    }
+    Py_DECREF(module);
+    return found;
+}
+
+// The parsed address of an ipaddress address, or prefix of a network.
+int parsed_object(PyObject* object, Job job, Item& item) {
+    const bool prefix = job == Job::Prefix;
+    const int kind = prefix ? is_ipaddress(object, "IPv6Network", "IPv4Network")
+                            : is_ipaddress(object, "IPv6Address", "IPv4Address");
+    if (kind <= 0) {
+        return kind;
+    }
+    if (!prefix) {
+        return packed_address(object, item);
+    }
+    PyObject* const network = PyObject_GetAttrString(object, "network_address");
+    if (network == nullptr) {
+        return -1;
+    }
+    const int found = packed_address(network, item);
+    Py_DECREF(network);
+    PyObject* const length = found == 1 ? PyObject_GetAttrString(object, "prefixlen") : nullptr;
+    if (length == nullptr) {
+        return found == 1 ? -1 : found;
+    }
+    item.prefix_length = static_cast<unsigned>(PyLong_AsUnsignedLong(length));
+    Py_DECREF(length);
+    return PyErr_Occurred() != nullptr ? -1 : 1;
+}
+
+const char* expected(Job job) {
+    switch (job) {
+    case Job::ReverseName:
+    case Job::ZoneOf:
+        return "str, bytes or an ipaddress address";
+    case Job::Prefix:
+        return "str, bytes or an ipaddress network";
+    default:
+        return "str or bytes";
+    }
+}
+
+// Finds what the object is for the job, holding a reference to it: 0, or
+// -1 with TypeError set for a type the job does not take. In a batch that
+// turns missing values into None, a missing value is taken as Missing. A
+// name or zone text (Address; Prefix from address() and prefix()) is never
+// an ipaddress object: the Prefix job here is a prefix's, from
+// reverse_zones() and the zones of zone_of().
+int take(PyObject* object, Job job, bool names, bool missing_taken, Item& item) {
+    item = Item{};
+    if (PyUnicode_Check(object)) {
+#if PY_VERSION_HEX < 0x030C0000
+        if (PyUnicode_READY(object) < 0) {
+            return -1;
+        }
+#endif
+        if (PyUnicode_IS_ASCII(object)) {
+            item.form = Form::Text;
+            item.text = static_cast<const char*>(PyUnicode_DATA(object));
+            item.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
+        } else {
+            item.form = Form::NotAscii;
+        }
+    } else if (PyBytes_Check(object)) {
+        item.form = Form::Text;
+        item.text = PyBytes_AS_STRING(object);
+        item.length = static_cast<std::size_t>(PyBytes_GET_SIZE(object));
+    } else if (missing_taken && is_missing(object)) {
+        item.form = Form::Missing;
+    } else {
+        const int found = names ? 0 : parsed_object(object, job, item);
+        if (found < 0) {
+            return -1;
+        }
+        if (found == 0) {
+            PyErr_Format(PyExc_TypeError, "expected %s, not %.200s", names ? "str or bytes" : expected(job),
+                         Py_TYPE(object)->tp_name);
+            return -1;
+        }
+        item.form = Form::Parsed;
+    }
+    Py_INCREF(object);
+    item.object = object;
+    return 0;
+}
+
+// The zones that zone_of() places addresses in: each prefix's reverse zones,
+// but that an IPv4 prefix of 25 to 31 bits is one classless child zone;
+// sorted by family, address bits and length, each once, with the lengths of
+// each family's zones, longest first.
+struct Zone {
+    int family;
+    addrtext::AddressBuffer prefix;  // zeros past the length
+    unsigned length;
+    PyObject* name;
+};
+
+bool zone_before(const Zone& a, const Zone& b) {
+    if (a.family != b.family) {
+        return a.family < b.family;
+    }
+    const int order = std::memcmp(a.prefix.bytes, b.prefix.bytes, sizeof a.prefix.bytes);
+    return order != 0 ? order < 0 : a.length < b.length;
+}
+
+addrtext::AddressBuffer masked(const addrtext::AddressBuffer& address, unsigned length) {
+    addrtext::AddressBuffer out{};
+    for (unsigned i = 0; i < 16 && i * 8 < length; ++i) {
+        const unsigned bits = length - i * 8;
+        out.bytes[i] = static_cast<unsigned char>(
+            bits >= 8 ? address.bytes[i] : address.bytes[i] & (0xFF00u >> bits));
+    }
+    return out;
+}
+
+class Zones {
+public:
+    Zones() = default;
+    Zones(const Zones&) = delete;
+    Zones& operator=(const Zones&) = delete;
+    ~Zones() {
+        for (std::size_t i = 0; i < count_; ++i) {
+            Py_XDECREF(zones_[i].name);
+        }
+        std::free(zones_);
+    }
+
+    // Takes every prefix of the iterable: 0, or -1 with an exception set.
+    int take(PyObject* prefixes);
+
+    // The most specific zone that holds the address, or null.
+    const Zone* place(int family, const addrtext::AddressBuffer& address) const {
+        const int f = family == AF_INET6 ? 0 : 1;
+        for (unsigned i = 0; i < length_count_[f]; ++i) {
+            Zone key{};
+            key.family = family;
+            key.length = lengths_[f][i];
+            key.prefix = masked(address, key.length);
+            const Zone* const found = std::lower_bound(zones_, zones_ + count_, key, zone_before);
+            if (found != zones_ + count_ && !zone_before(key, *found)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    int add(int family, const addrtext::AddressBuffer& prefix, unsigned length, const char* name,
+            std::size_t name_length);
+
+    Zone* zones_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t room_ = 0;
+    unsigned lengths_[2][129] = {};
+    unsigned length_count_[2] = {};
+};
+
+PyObject* ascii_string(const char* text, std::size_t length) {
+    PyObject* const string = PyUnicode_New(static_cast<Py_ssize_t>(length), 127);
+    if (string != nullptr) {
+        std::memcpy(PyUnicode_DATA(string), text, length);
+    }
+    return string;
+}
+
+int Zones::add(int family, const addrtext::AddressBuffer& prefix, unsigned length, const char* name,
+               std::size_t name_length) {
+    if (count_ == room_) {
+        const std::size_t room = room_ == 0 ? 16 : room_ * 2;
+        void* const grown = std::realloc(zones_, room * sizeof(Zone));
+        if (grown == nullptr) {
+            PyErr_NoMemory();
+            return -1;
+        }
+        zones_ = static_cast<Zone*>(grown);
+        room_ = room;
+    }
+    Zone& zone = zones_[count_];
+    zone.family = family;
+    zone.prefix = prefix;
+    zone.length = length;
+    zone.name = ascii_string(name, name_length);
+    if (zone.name == nullptr) {
+        return -1;
+    }
+    ++count_;
+    return 0;
+}
+
+// A prefix refused: "TEXT: REASON" as revzone says it, after the context.
+void refuse_prefix(const char* context, Py_ssize_t index, const Item& item) {
+    Reason reason;
+    if (context != nullptr) {
+        reason.put(context);
+        reason.put_number(static_cast<unsigned long long>(index));
+        reason.put(": ");
+    }
+    if (item.form == Form::NotAscii) {
+        reason.put("not ASCII: not an address");
+    } else {
+        const char* detail = nullptr;
+        reason.put_shown(item.text, item.length);
+        reason.put(": ");
+        reason.put(revptr::prefix_refusal(item.text, item.length, detail));
+        if (detail != nullptr) {
+            reason.put(detail, static_cast<std::size_t>(item.text + item.length - detail));
+        }
+    }
+    PyErr_SetString(PyExc_ValueError, reason.text());
+}
+
+// The prefix of a taken item: its family, or 0 when the text is refused.
+int prefix_of(Item& item) {
+    if (item.form == Form::Parsed) {
+        return item.family;
+    }
+    if (item.form != Form::Text) {
+        return 0;
+    }
+    return addrtext::parse_prefix_n(item.text, item.length, item.address, item.prefix_length);
+}
+
+int Zones::take(PyObject* prefixes) {
+    PyObject* const all = PySequence_Fast(prefixes, "zones must be an iterable of prefixes");
+    if (all == nullptr) {
+        return -1;
+    }
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(all);
+    int status = 0;
+    for (Py_ssize_t i = 0; i < n && status == 0; ++i) {
+        Item item;
+        if (::take(PySequence_Fast_GET_ITEM(all, i), Job::Prefix, false, false, item) < 0) {
+            status = -1;
+            break;
+        }
+        const int family = prefix_of(item);
+        if (family == 0) {
+            refuse_prefix("zone ", i, item);
+            status = -1;
+        } else if (family == AF_INET && item.prefix_length > 24 && item.prefix_length < 32) {
+            char name[kRoom];
+            const std::size_t length =
+                addrtext::classless_zone(AF_INET, item.address, item.prefix_length, name, sizeof name);
+            status = add(family, item.address, item.prefix_length, name, length);
+        } else {
+            const std::size_t count = addrtext::reverse_zone_count(family, item.prefix_length);
+            for (std::size_t z = 0; z < count && status == 0; ++z) {
+                char name[kRoom];
+                const std::size_t length =
+                    addrtext::reverse_zone(family, item.address, item.prefix_length, z, name, sizeof name);
+                addrtext::AddressBuffer own{};  // the zone's own bits
+                unsigned own_length = 0;
+                addrtext::parse_reverse_zone_n(name, length, own, own_length);
+                status = add(family, own, own_length, name, length);
+            }
+        }
+        Py_DECREF(item.object);
+    }
+    Py_DECREF(all);
+    if (status != 0) {
+        return status;
+    }
+    std::sort(zones_, zones_ + count_, zone_before);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (kept != 0 && !zone_before(zones_[kept - 1], zones_[i])) {
+            Py_DECREF(zones_[i].name);  // the same zone again
+            continue;
+        }
+        zones_[kept++] = zones_[i];
+    }
+    count_ = kept;
+    for (std::size_t i = 0; i < count_; ++i) {
+        const int f = zones_[i].family == AF_INET6 ? 0 : 1;
+        unsigned* const lengths = lengths_[f];
+        if (std::find(lengths, lengths + length_count_[f], zones_[i].length) == lengths + length_count_[f]) {
+            lengths[length_count_[f]++] = zones_[i].length;
+        }
+    }
+    for (int f = 0; f < 2; ++f) {
+        std::sort(lengths_[f], lengths_[f] + length_count_[f], [](unsigned a, unsigned b) { return a > b; });
+    }
+    return 0;
+}
+
+// One element converted, with the GIL released or held: its text into out,
+// and its length, or 0 for a text refused. For ZoneOf, out is the owner
+// name and *zone the zone, or null for an address in none (then 1 is
+// returned, and out is empty).
+std::size_t convert(Job job, Item& item, const Zones* zones, char* out, const Zone** zone) {
+    if (item.form == Form::Missing || item.form == Form::NotAscii) {
+        return 0;
+    }
+    addrtext::AddressBuffer buffer{};
+    int family = item.form == Form::Parsed ? item.family : 0;
+    if (item.form == Form::Parsed) {
+        buffer = item.address;
+    }
+    switch (job) {
+    case Job::ReverseName:
+    case Job::ZoneOf:
+        if (family == 0) {
+            family = addrtext::parse_any_n(item.text, item.length, buffer);
+            if (family == 0) {
+                return 0;
+            }
+        }
+        if (job == Job::ReverseName) {
+            return addrtext::reverse_name(family, buffer, out, kRoom);
+        }
+        *zone = zones->place(family, buffer);
+        if (*zone == nullptr) {
+            return 1;
+        }
+        return addrtext::owner_name(family, buffer, (*zone)->length, out, kRoom);
+    case Job::Address:
+        family = addrtext::parse_reverse_name_n(item.text, item.length, buffer);
+        return family == 0 ? 0 : addrtext::format_address(family, buffer, out, kRoom);
+    case Job::Prefix: {
+        unsigned length = 0;
+        family = addrtext::parse_reverse_zone_n(item.text, item.length, buffer, length);
+        return family == 0 ? 0 : addrtext::format_prefix(family, buffer, length, out, kRoom);
+    }
+    }
+    return 0;
+}
+
+// The ValueError for a refused element, with "element I: " before it in a
+// batch (index >= 0).
+void refuse(Job job, Py_ssize_t index, const Item& item) {
+    Reason reason;
+    if (index >= 0) {
+        reason.put("element ");
+        reason.put_number(static_cast<unsigned long long>(index));
+        reason.put(": ");
+    }
+    if (item.form == Form::NotAscii) {
+        // Shown from its UTF-8 bytes, as a command would show them.
+        PyObject* const bytes = PyUnicode_AsEncodedString(item.object, "utf-8", "surrogatepass");
+        if (bytes == nullptr) {
+            return;
+        }
+        reason.put_shown(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+        Py_DECREF(bytes);
+    } else {
+        reason.put_shown(item.text, item.length);
+    }
+    reason.put(": ");
+    if (job == Job::ReverseName || job == Job::ZoneOf || item.form == Form::NotAscii) {
+        reason.put("not an address");
+    } else {
+        addrtext::AddressBuffer buffer{};
+        unsigned length = 0;
+        const int family = addrtext::parse_reverse_zone_n(item.text, item.length, buffer, length);
+        if (family != 0) {
+            // A zone given for an address: a name with too few labels.
+            reason.put(family == AF_INET6 ? "fewer than 32 labels" : "fewer than 4 labels");
+        } else {
+            revptr::put_name_reason(reason, item.text, item.length);
+        }
+    }
+    PyErr_SetString(PyExc_ValueError, reason.text());
+}
+
+// The result of a converted element: a str, or for ZoneOf a tuple (zone,
+// owner) or None.
+PyObject* result(Job job, const char* out, std::size_t length, const Zone* zone) {
+    if (job != Job::ZoneOf) {
+        return ascii_string(out, length);
+    }
+    if (zone == nullptr) {
+        Py_RETURN_NONE;
+    }
+    PyObject* const owner = ascii_string(out, length);
+    if (owner == nullptr) {
+        return nullptr;
+    }
+    PyObject* const pair = PyTuple_Pack(2, zone->name, owner);
+    Py_DECREF(owner);
+    return pair;
+}
+
+// Scalar calls: one element, taken, converted and answered.
+PyObject* one(Job job, PyObject* object, const Zones* zones) {
+    Item item;
+    if (take(object, job, job == Job::Address || job == Job::Prefix, false, item) < 0) {
+        return nullptr;
+    }
+    char out[kRoom];
+    const Zone* zone = nullptr;
+    const std::size_t length = convert(job, item, zones, out, &zone);
+    PyObject* const answer = length == 0 ? nullptr : result(job, out, length, zone);
+    if (length == 0) {
+        refuse(job, -1, item);
+    }
+    Py_DECREF(item.object);
+    return answer;
+}
+
+// errors="raise" or "none": whether a bad element gives None.
+int none_for_errors(PyObject* errors, bool& none) {
+    if (errors == nullptr) {
+        none = false;
+        return 0;
+    }
+    if (PyUnicode_Check(errors) && PyUnicode_CompareWithASCIIString(errors, "raise") == 0) {
+        none = false;
+        return 0;
+    }
+    if (PyUnicode_Check(errors) && PyUnicode_CompareWithASCIIString(errors, "none") == 0) {
+        none = true;
+        return 0;
+    }
+    PyErr_SetString(PyExc_ValueError, "errors must be \"raise\" or \"none\"");
+    return -1;
+}
+
+struct Chunk {
+    Item items[kChunk];
+    std::size_t lengths[kChunk];
+    const Zone* zones[kChunk];
+    char out[kChunk][kRoom];
+};
+
+void release(Chunk& chunk, Py_ssize_t count) {
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Py_DECREF(chunk.items[i].object);
+    }
+}
+
+// Batch calls: every element of the iterable, a chunk at a time, into a
+// new list.
+PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones) {
+    bool none = false;
+    if (none_for_errors(errors, none) < 0) {
+        return nullptr;
+    }
+    PyObject* const all = PySequence_Fast(values, "expected an iterable");
+    if (all == nullptr) {
+        return nullptr;
+    }
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(all);
+    PyObject* list = PyList_New(n);
+    auto* const chunk = list == nullptr ? nullptr : static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
+    if (list != nullptr && chunk == nullptr) {
+        PyErr_NoMemory();
+    }
+    const bool names = job == Job::Address || job == Job::Prefix;
+    for (Py_ssize_t start = 0; list != nullptr && chunk != nullptr && start < n; start += kChunk) {
+        const Py_ssize_t count = std::min(kChunk, n - start);
+        Py_ssize_t taken = 0;
+        for (; taken < count; ++taken) {
+            PyObject* const object = PySequence_Fast_GET_ITEM(all, start + taken);
+            if (take(object, job, names, none, chunk->items[taken]) < 0) {
+                break;
+            }
+        }
+        if (taken != count) {
+            // TypeError, named by its place.
+            PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+            PyErr_Fetch(&type, &value, &traceback);
+            PyErr_Format(PyExc_TypeError, "element %zd: %S", start + taken, value);
+            Py_XDECREF(type);
+            Py_XDECREF(value);
+            Py_XDECREF(traceback);
+            release(*chunk, taken);
+            Py_CLEAR(list);
+            break;
+        }
+        Py_BEGIN_ALLOW_THREADS
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            chunk->zones[i] = nullptr;
+            chunk->lengths[i] = convert(job, chunk->items[i], zones, chunk->out[i], &chunk->zones[i]);
+        }
+        Py_END_ALLOW_THREADS
+        for (Py_ssize_t i = 0; i < count && list != nullptr; ++i) {
+            PyObject* answer = nullptr;
+            if (chunk->lengths[i] != 0) {
+                answer = result(job, chunk->out[i], chunk->lengths[i], chunk->zones[i]);
+            } else if (none) {
+                answer = Py_None;
+                Py_INCREF(answer);
+            } else {
+                refuse(job, start + i, chunk->items[i]);
+            }
+            if (answer == nullptr) {
+                Py_CLEAR(list);
+                break;
+            }
+            PyList_SET_ITEM(list, start + i, answer);
+        }
+        release(*chunk, count);
+    }
+    if (chunk == nullptr) {
+        Py_CLEAR(list);
+    }
+    std::free(chunk);
+    Py_DECREF(all);
+    return list;
+}
+
+// The functions.
+
+PyObject* reverse_name(PyObject*, PyObject* address) {
+    return one(Job::ReverseName, address, nullptr);
+}
+
+PyObject* address(PyObject*, PyObject* name) {
+    return one(Job::Address, name, nullptr);
+}
+
+PyObject* prefix(PyObject*, PyObject* zone) {
+    return one(Job::Prefix, zone, nullptr);
+}
+
+PyObject* reverse_zones(PyObject*, PyObject* object) {
+    Item item;
+    if (take(object, Job::Prefix, false, false, item) < 0) {
+        return nullptr;
+    }
+    const int family = prefix_of(item);
+    PyObject* list = nullptr;
+    if (family == 0) {
+        refuse_prefix(nullptr, 0, item);
+    } else {
+        const std::size_t count = addrtext::reverse_zone_count(family, item.prefix_length);
+        list = PyList_New(static_cast<Py_ssize_t>(count));
+        for (std::size_t i = 0; list != nullptr && i < count; ++i) {
+            char name[kRoom];
+            const std::size_t length =
+                addrtext::reverse_zone(family, item.address, item.prefix_length, i, name, sizeof name);
+            PyObject* const string = ascii_string(name, length);
+            if (string == nullptr) {
+                Py_CLEAR(list);
+                break;
+            }
+            PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), string);
+        }
+    }
+    Py_DECREF(item.object);
+    return list;
+}
+
+PyObject* parse_address(PyObject*, PyObject* object) {
+    Item item;
+    if (take(object, Job::ReverseName, false, false, item) < 0) {
+        return nullptr;
+    }
+    int family = item.family;
+    if (item.form == Form::Text) {
+        family = addrtext::parse_any_n(item.text, item.length, item.address);
+    } else if (item.form != Form::Parsed) {
+        family = 0;
+    }
+    PyObject* answer = nullptr;
+    if (family == 0) {
+        refuse(Job::ReverseName, -1, item);
+    } else {
+        answer = Py_BuildValue("(iy#)", family, reinterpret_cast<const char*>(item.address.bytes),
+                               static_cast<Py_ssize_t>(family == AF_INET6 ? 16 : 4));
+    }
+    Py_DECREF(item.object);
+    return answer;
+}
+
+PyObject* format_address(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+    if (nargs != 2) {
+        PyErr_Format(PyExc_TypeError, "format_address() takes 2 arguments (%zd given)", nargs);
+        return nullptr;
+    }
+    const long family = PyLong_AsLong(args[0]);
+    if (family == -1 && PyErr_Occurred() != nullptr) {
+        return nullptr;
+    }
+    Py_buffer view;
+    if (PyObject_GetBuffer(args[1], &view, PyBUF_SIMPLE) < 0) {
+        return nullptr;
+    }
+    PyObject* answer = nullptr;
+    const Py_ssize_t width = family == AF_INET6 ? 16 : family == AF_INET ? 4 : 0;
+    if (width == 0) {
+        PyErr_Format(PyExc_ValueError, "family %ld is neither AF_INET (%d) nor AF_INET6 (%d)", family, AF_INET,
+                     AF_INET6);
+    } else if (view.len != width) {
+        PyErr_Format(PyExc_ValueError, "an %s address is %zd bytes, not %zd", width == 16 ? "IPv6" : "IPv4",
+                     width, view.len);
+    } else {
+        addrtext::AddressBuffer buffer{};
+        std::memcpy(buffer.bytes, view.buf, static_cast<std::size_t>(width));
+        char text[ADDRTEXT_ADDRESS_TEXT_SIZE];
+        answer = ascii_string(text, addrtext::format_address(static_cast<int>(family), buffer, text, sizeof text));
+    }
+    PyBuffer_Release(&view);
+    return answer;
+}
+
+PyObject* zone_of(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+    if (nargs != 2) {
+        PyErr_Format(PyExc_TypeError, "zone_of() takes 2 arguments (%zd given)", nargs);
+        return nullptr;
+    }
+    Zones zones;
+    if (zones.take(args[1]) < 0) {
+        return nullptr;
+    }
+    return one(Job::ZoneOf, args[0], &zones);
+}
+
+// The batch entries: (values, errors) and, for zones_of, the zones between.
+PyObject* batch_call(Job job, PyObject* args, PyObject* kwargs) {
+    static const char* const plain[] = {"values", "errors", nullptr};
+    static const char* const placed[] = {"values", "zones", "errors", nullptr};
+    PyObject* values = nullptr;
+    PyObject* zone_list = nullptr;
+    PyObject* errors = nullptr;
+    if (job == Job::ZoneOf) {
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$O:zones_of", const_cast<char**>(placed), &values,
+                                         &zone_list, &errors)) {
+            return nullptr;
+        }
+        Zones zones;
+        if (zones.take(zone_list) < 0) {
+            return nullptr;
+        }
+        return batch(job, values, errors, &zones);
+    }
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$O", const_cast<char**>(plain), &values, &errors)) {
+        return nullptr;
+    }
+    return batch(job, values, errors, nullptr);
+}
+
+PyObject* reverse_names(PyObject*, PyObject* args, PyObject* kwargs) {
+    return batch_call(Job::ReverseName, args, kwargs);
+}
+PyObject* addresses(PyObject*, PyObject* args, PyObject* kwargs) {
+    return batch_call(Job::Address, args, kwargs);
+}
+PyObject* prefixes(PyObject*, PyObject* args, PyObject* kwargs) {
+    return batch_call(Job::Prefix, args, kwargs);
+}
+PyObject* zones_of(PyObject*, PyObject* args, PyObject* kwargs) {
+    return batch_call(Job::ZoneOf, args, kwargs);
+}
+
+PyDoc_STRVAR(reverse_name_doc,
+             "reverse_name(address, /)\n--\n\n"
+             "The reverse-mapping (PTR) name of an address, as revptr prints it.\n\n"
+             "address is IPv6 or IPv4 text (str or bytes) or an ipaddress address.\n"
+             "Raises ValueError for a text that is neither.\n\n"
+             ">>> reverse_name('192.0.2.1')\n'1.2.0.192.IN-ADDR.ARPA'\n");
+PyDoc_STRVAR(reverse_zones_doc,
+             "reverse_zones(prefix, /)\n--\n\n"
+             "The reverse zones that cover a prefix exactly, in ascending address order,\n"
+             "as revzone prints them.\n\n"
+             "prefix is ADDRESS/LENGTH text (str or bytes) or an ipaddress network.\n"
+             "Raises ValueError, with revzone's reason, for a text that is not a prefix.\n\n"
+             ">>> reverse_zones('192.0.2.0/23')\n['2.0.192.IN-ADDR.ARPA', '3.0.192.IN-ADDR.ARPA']\n");
+PyDoc_STRVAR(address_doc,
+             "address(name, /)\n--\n\n"
+             "The address of a reverse-mapping name, in RFC 5952 text, as revaddr prints it.\n\n"
+             "Raises ValueError, with revaddr's reason, for a text that is no address's name.\n\n"
+             ">>> address('1.2.0.192.in-addr.arpa.')\n'192.0.2.1'\n");
+PyDoc_STRVAR(prefix_doc,
+             "prefix(zone, /)\n--\n\n"
+             "The prefix of a reverse zone name, ADDRESS/LENGTH in RFC 5952 text, as revaddr\n"
+             "prints it.\n\n"
+             "Raises ValueError, with revaddr's reason, for a text that is no zone's name.\n\n"
+             ">>> prefix('8.B.D.0.1.0.0.2.IP6.ARPA')\n'2001:db8::/32'\n");
+PyDoc_STRVAR(parse_address_doc,
+             "parse_address(text, /)\n--\n\n"
+             "The family (AF_INET6 or AF_INET) and the bytes (16 or 4) of an address.\n\n"
+             ">>> parse_address('192.0.2.1') == (AF_INET, bytes([192, 0, 2, 1]))\nTrue\n");
+PyDoc_STRVAR(format_address_doc,
+             "format_address(family, packed, /)\n--\n\n"
+             "The RFC 5952 text of an address: family AF_INET6 with 16 bytes or AF_INET\n"
+             "with 4.\n\n"
+             ">>> format_address(AF_INET6, bytes.fromhex('20010db8' + '00' * 11 + '01'))\n'2001:db8::1'\n");
+PyDoc_STRVAR(zone_of_doc,
+             "zone_of(address, zones, /)\n--\n\n"
+             "The most specific of the zones served that holds the address, and the\n"
+             "address's owner name relative to it, as revrecords places a record: a\n"
+             "tuple (zone, owner), or None for an address in none of them.\n\n"
+             "zones are prefixes, as revrecords takes them: each stands for its reverse\n"
+             "zones, but an IPv4 prefix of 25 to 31 bits for one classless child zone.\n\n"
+             ">>> zone_of('192.0.2.70', ['192.0.2.0/24', '192.0.2.64/26'])\n"
+             "('64/26.2.0.192.IN-ADDR.ARPA', '70')\n");
+PyDoc_STRVAR(batch_doc, "The batch form over a list or other iterable: see the addrtext package.");
+
+PyMethodDef methods[] = {
+    {"reverse_name", reverse_name, METH_O, reverse_name_doc},
+    {"reverse_zones", reverse_zones, METH_O, reverse_zones_doc},
+    {"address", address, METH_O, address_doc},
+    {"prefix", prefix, METH_O, prefix_doc},
+    {"parse_address", parse_address, METH_O, parse_address_doc},
+    {"format_address", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(format_address)),
+     METH_FASTCALL, format_address_doc},
+    {"zone_of", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(zone_of)), METH_FASTCALL,
+     zone_of_doc},
+    {"reverse_names", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(reverse_names)),
+     METH_VARARGS | METH_KEYWORDS, batch_doc},
+    {"addresses", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(addresses)),
+     METH_VARARGS | METH_KEYWORDS, batch_doc},
+    {"prefixes", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(prefixes)),
+     METH_VARARGS | METH_KEYWORDS, batch_doc},
+    {"zones_of", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(zones_of)),
+     METH_VARARGS | METH_KEYWORDS, batch_doc},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef module_definition = {
+    PyModuleDef_HEAD_INIT, "addrtext._addrtext", "The addrtext library's entries; see the addrtext package.", 0,
+    methods, nullptr, nullptr, nullptr, nullptr,
+};
+
+#define ADDRTEXT_STRING(x) #x
+#define ADDRTEXT_VERSION(major, minor, patch) ADDRTEXT_STRING(major) "." ADDRTEXT_STRING(minor) "." ADDRTEXT_STRING(patch)
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__addrtext() {
+    PyObject* const module = PyModule_Create(&module_definition);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    if (PyModule_AddIntConstant(module, "AF_INET", AF_INET) < 0 ||
+        PyModule_AddIntConstant(module, "AF_INET6", AF_INET6) < 0 ||
+        PyModule_AddStringConstant(
+            module, "__version__",
+            ADDRTEXT_VERSION(ADDRTEXT_VERSION_MAJOR, ADDRTEXT_VERSION_MINOR, ADDRTEXT_VERSION_PATCH)) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
