@@ -28,6 +28,13 @@ but for one in a zone delegated from it (by an NS record below its origin).
 A zone file's $INCLUDE names a file relative to the scratch folder.
 Lines of those files that are not an address and a host are no hosts.
 Without dnspython that check is skipped, and says so.
+
+The ```pycon blocks of a page (docs/python.md) are Python sessions: with
+--python, they run in order as one doctest, in that interpreter, with
+--python-path as its PYTHONPATH and the scratch folder as its folder. A
+block that imports a module the interpreter lacks (pandas, dask) is left
+out, and every block after it, which may use what it made; without
+--python, every such block is left out. Each says so.
 """
 
 import argparse
@@ -43,6 +50,47 @@ MAN_ESCAPES = [("\\-", "-"), ("\\e", "\\"), ("\\(aq", "'"), ("\\(dq", '"'), ("\\
 
 def markdown_blocks(text):
     return re.findall(r"^```console\n(.*?)^```", text, re.S | re.M)
+
+
+def pycon_blocks(text):
+    return re.findall(r"^```pycon\n(.*?)^```", text, re.S | re.M)
+
+
+# Runs a doctest read from standard input; prints its examples' count.
+DOCTEST = """
+import doctest, sys
+test = doctest.DocTestParser().get_doctest(sys.stdin.read(), {}, sys.argv[1], sys.argv[1], 0)
+runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+runner.run(test)
+print("examples:", len(test.examples))
+sys.exit(1 if runner.failures else 0)
+"""
+
+
+def run_python_blocks(page, blocks, options, work):
+    """The page's Python sessions as one doctest: (examples, failures)."""
+    if not options.python:
+        print("%s: %d Python blocks skipped, no Python module built" % (page, len(blocks)))
+        return 0, 0
+    environment = dict(os.environ, PYTHONPATH=options.python_path, PYTHONDONTWRITEBYTECODE="1")
+    kept = []
+    for number, block in enumerate(blocks):
+        needs = sorted(set(re.findall(r"^>>> (?:import|from) (\w+)", block, re.M)))
+        missing = [module for module in needs
+                   if subprocess.run([options.python, "-c", "import " + module], env=environment,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0]
+        if missing:
+            print("%s: %d Python blocks skipped, from one that imports %s, not installed" % (
+                page, len(blocks) - number, " and ".join(missing)))
+            break
+        kept.append(block)
+    done = subprocess.run([options.python, "-c", DOCTEST, page], input="\n".join(kept), cwd=work,
+                          env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    counted = re.search(r"^examples: (\d+)$", done.stdout, re.M)
+    if done.returncode != 0 or counted is None:
+        print("%s: the Python examples differ from the page:\n%s" % (page, done.stdout))
+        return (int(counted.group(1)) if counted else 0), 1
+    return int(counted.group(1)), 0
 
 
 def man_blocks(text):
@@ -205,6 +253,8 @@ def main():
     parser.add_argument("--revrecords")
     parser.add_argument("--require-zone-loading", action="store_true",
                         help="fail, not skip, where dnspython is missing")
+    parser.add_argument("--python", help="the interpreter for the pages' Python sessions")
+    parser.add_argument("--python-path", default="", help="its PYTHONPATH, where the module is")
     parser.add_argument("pages", nargs="+")
     options = parser.parse_args(argv)
 
@@ -252,6 +302,11 @@ def main():
                             failures += 1
                             print("%s: $ %s\n  status %d\n  printed:\n%s  the page shows:\n%s" % (
                                 page, command, done.returncode, done.stdout, expected))
+                sessions = pycon_blocks(text) if page.endswith(".md") else []
+                if sessions:
+                    examples_run, failed = run_python_blocks(page, sessions, options, work)
+                    count += examples_run
+                    failures += failed
                 if len(runnable) == len(blocks):
                     failures += check_zone_files(page, work, options.require_zone_loading)
     print("%d examples, %d differ from their pages" % (count, failures))
