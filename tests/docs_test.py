@@ -72,7 +72,8 @@ def run_python_blocks(page, blocks, options, work):
     if not options.python:
         print("%s: %d Python blocks skipped, no Python module built" % (page, len(blocks)))
         return 0, 0
-    environment = dict(os.environ, PYTHONPATH=options.python_path, PYTHONDONTWRITEBYTECODE="1")
+    # Whatever a session keeps in the temporary folder (Dask's workers) goes with the scratch one.
+    environment = dict(os.environ, PYTHONPATH=options.python_path, PYTHONDONTWRITEBYTECODE="1", TMPDIR=work)
     kept = []
     for number, block in enumerate(blocks):
         needs = sorted(set(re.findall(r"^>>> (?:import|from) (\w+)", block, re.M)))
