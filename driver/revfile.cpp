@@ -51,7 +51,12 @@
 namespace revptr {
 namespace {
 
-constexpr std::size_t kReadSize = 64 * 1024;
+// The fuzz build reads into a smaller buffer, so that short inputs reach
+// the paths of lines longer than it.
+#ifndef REVPTR_READ_SIZE
+#define REVPTR_READ_SIZE (64 * 1024)
+#endif
+constexpr std::size_t kReadSize = REVPTR_READ_SIZE;
 // After the bytes read: the line feed that stops every scan, then the rest
 // of the word in which the scan may find it.
 constexpr std::size_t kSlack = 8;

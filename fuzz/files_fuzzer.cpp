@@ -1,7 +1,14 @@
-// Fuzzes revfile's loop: the input's first four bytes choose how its reads
-// are cut (and whether one fails), and the rest is the file. What it writes
-// on each stream must be what the reference's plain model of the line rules
-// gives.
+// Fuzzes revfile's loop. The input's first four bytes choose how its reads
+// are cut, and the next four where a read fails, if one does (bit 31: at a
+// byte offset anywhere in the file, a long line's middle included) or
+// whether the file goes through run_files and the descriptor reader instead
+// (bit 30: a memory file opened by name). The rest is the file. What is
+// written on each stream must be what the reference's plain model of the
+// line rules gives. The build reads into a buffer of REVPTR_READ_SIZE bytes
+// (1 KiB), so that short inputs hold lines longer than it.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,18 +24,23 @@
 
 namespace {
 
+constexpr std::uint32_t kFails = 0x80000000u;
+constexpr std::uint32_t kByName = 0x40000000u;
+
 struct Reads {
     const char* data;
     std::size_t size;
     std::size_t at;
     std::uint32_t state;
-    int fail_after;  // the read that fails, counting from 1; 0 for none
-    int reads;
+    bool fails;
+    std::size_t fail_at;  // the first read at or past this offset fails
+    bool failed;
 };
 
 long cut_read(void* context, char* into, std::size_t size) {
     auto& reads = *static_cast<Reads*>(context);
-    if (++reads.reads == reads.fail_after) {
+    if (reads.fails && reads.at >= reads.fail_at) {
+        reads.failed = true;
         errno = EIO;
         return -1;
     }
@@ -40,50 +52,91 @@ long cut_read(void* context, char* into, std::size_t size) {
     return static_cast<long>(take);
 }
 
+struct Streams {
+    char* written[2] = {nullptr, nullptr};
+    std::size_t length[2] = {0, 0};
+    std::FILE* out;
+    std::FILE* err;
+    Streams() {
+        out = open_memstream(&written[0], &length[0]);
+        err = open_memstream(&written[1], &length[1]);
+        FUZZ_CHECK(out != nullptr && err != nullptr);
+    }
+    void check(const std::string& expected_out, const std::string& expected_err) {
+        std::fclose(out);
+        std::fclose(err);
+        FUZZ_CHECK(std::string(written[0], length[0]) == expected_out);
+        FUZZ_CHECK(std::string(written[1], length[1]) == expected_err);
+        std::free(written[0]);
+        std::free(written[1]);
+    }
+};
+
+// The file through run_files: a memory file, named by its descriptor.
+void check_by_name(const std::string& text) {
+    const int fd = memfd_create("revfile-fuzz", 0);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    const char* const argv[] = {"revfile", name.c_str()};
+    Streams streams;
+    const int status = revptr::run_files(2, argv, streams.out, streams.err);
+    close(fd);
+    std::string expected_out;
+    std::string expected_err;
+    FUZZ_CHECK(status == reference::revfile_lines(text, name, expected_out, expected_err, REVPTR_READ_SIZE));
+    streams.check(expected_out, expected_err);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4) {
+    if (size < 8) {
         return 0;
     }
     std::uint32_t seed = 0;
+    std::uint32_t failure = 0;
     std::memcpy(&seed, data, 4);
-    Reads reads{reinterpret_cast<const char*>(data) + 4, size - 4, 0, seed, 0, 0};
-    if ((seed & 0x80000000u) != 0) {
-        reads.fail_after = 1 + static_cast<int>(seed >> 24 & 0x0F);
+    std::memcpy(&failure, data + 4, 4);
+    std::string text(reinterpret_cast<const char*>(data) + 8, size - 8);
+    if ((failure & kFails) == 0 && (failure & kByName) != 0) {
+        check_by_name(text);
+        return 0;
     }
+    Reads reads{text.data(), text.size(), 0, seed, (failure & kFails) != 0,
+                (failure & 0xFFFFFu) % (text.size() + 1), false};
 
-    char* written[2] = {nullptr, nullptr};
-    std::size_t length[2] = {0, 0};
-    std::FILE* out = open_memstream(&written[0], &length[0]);
-    std::FILE* err = open_memstream(&written[1], &length[1]);
-    FUZZ_CHECK(out != nullptr && err != nullptr);
+    Streams streams;
     const revptr::ReadOutcome outcome =
-        revptr::run_lines(revptr::ByteSource{cut_read, &reads}, "-", out, err);
-    std::fclose(out);
-    std::fclose(err);
+        revptr::run_lines(revptr::ByteSource{cut_read, &reads}, "-", streams.out, streams.err);
 
     // With a failed read, the lines whose line feed came before it stand,
-    // and nothing of the line after them.
-    std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
-    const bool failed = reads.fail_after != 0 && reads.reads >= reads.fail_after;
-    if (failed) {
-        const std::size_t feed = text.rfind('\n', reads.at == 0 ? std::string::npos : reads.at - 1);
-        text = reads.at == 0 || feed == std::string::npos ? std::string() : text.substr(0, feed + 1);
-    }
+    // and nothing of a shorter line after them. A line that already filled
+    // the buffer was judged on its first bytes, as the model judges it, and
+    // what was read of it was passed on: its part stands, ended by a line
+    // feed, so that no write ends inside a line.
     std::string expected_out;
     std::string expected_err;
-    const int status = reference::revfile_lines(text, "-", expected_out, expected_err, 64 * 1024);
-    if (failed) {
+    int status = 0;
+    if (reads.failed) {
+        const std::size_t feed = reads.at == 0 ? std::string::npos : text.rfind('\n', reads.at - 1);
+        const std::size_t start = feed == std::string::npos ? 0 : feed + 1;
+        if (reads.at - start >= REVPTR_READ_SIZE) {
+            reference::revfile_lines(text.substr(0, reads.at) + "\n", "-", expected_out, expected_err,
+                                     REVPTR_READ_SIZE);
+        } else {
+            reference::revfile_lines(text.substr(0, start), "-", expected_out, expected_err, REVPTR_READ_SIZE);
+        }
+    } else {
+        status = reference::revfile_lines(text, "-", expected_out, expected_err, REVPTR_READ_SIZE);
+    }
+    if (reads.failed) {
         expected_err += std::string("revfile: -: ") + std::strerror(EIO) + "\n";
         FUZZ_CHECK(outcome == revptr::ReadOutcome::kUnreadable);
     } else {
         FUZZ_CHECK(outcome ==
                    (status == 0 ? revptr::ReadOutcome::kConverted : revptr::ReadOutcome::kRefused));
     }
-    FUZZ_CHECK(std::string(written[0], length[0]) == expected_out);
-    FUZZ_CHECK(std::string(written[1], length[1]) == expected_err);
-    std::free(written[0]);
-    std::free(written[1]);
+    streams.check(expected_out, expected_err);
     return 0;
 }

@@ -1,6 +1,11 @@
 // Fuzzes reverse-mapping names both ways.
 //
-// The first 16 bytes of the input are an address: its name in each family
+// The input's first byte chooses the entries, C or C++ (bit 0 for the
+// writer, bit 1 for the bounded parser, bit 2 for the terminated one), and
+// its second the size of one more buffer the name is written into, 0 to
+// one past the name, checked against the full-size call; a family that is
+// neither is refused with nothing written. The rest is the input proper.
+// Its first 16 bytes are an address: its name in each family
 // has the exact shape, and reads back to those bytes. The whole input is
 // also a name: parse_reverse_name_n() on exactly its bytes (a copy with no
 // terminator, so that AddressSanitizer sees any read past the end) agrees
@@ -16,6 +21,7 @@
 #include "addrtext.h"
 #include "fuzz_check.h"
 #include "reference.h"
+#include "sized_buffer.h"
 
 namespace {
 
@@ -23,10 +29,23 @@ using addrtext::AddressBuffer;
 
 constexpr unsigned char kFill = 0xA5;
 
+struct Choice {
+    bool c_writer;
+    bool c_bounded;
+    bool c_terminated;
+    unsigned char size;
+};
+Choice choice;
+
+std::size_t write_name(int family, const AddressBuffer& address, char* name, std::size_t size) {
+    return choice.c_writer ? addrtext_reverse_name(family, &address, name, size)
+                           : addrtext::reverse_name(family, address, name, size);
+}
+
 std::string name_of(int family, const AddressBuffer& address) {
     char name[ADDRTEXT_REVERSE_NAME_SIZE + 8];
     std::memset(name, '~', sizeof name);
-    const std::size_t length = addrtext::reverse_name(family, address, name, ADDRTEXT_REVERSE_NAME_SIZE);
+    const std::size_t length = write_name(family, address, name, ADDRTEXT_REVERSE_NAME_SIZE);
     FUZZ_CHECK(length < ADDRTEXT_REVERSE_NAME_SIZE && name[length] == '\0');
     for (std::size_t i = length + 1; i < sizeof name; ++i) {
         FUZZ_CHECK(name[i] == '~');
@@ -41,7 +60,14 @@ void check_round_trip(const AddressBuffer& address) {
     FUZZ_CHECK(reference::decode_ipv6_name(six + "\n", six_bytes));
     FUZZ_CHECK(std::memcmp(six_bytes.data(), address.bytes, 16) == 0);
 
+    const auto writer = [&address](int family) {
+        return [&address, family](char* name, std::size_t size) { return write_name(family, address, name, size); };
+    };
+    check_sized(writer(AF_INET6), six, drawn_size(choice.size, six.size()));
+
     const std::string four = name_of(AF_INET, address);
+    check_sized(writer(AF_INET), four, drawn_size(choice.size, four.size()));
+    check_refused(writer(other_family(choice.size)), EAFNOSUPPORT, choice.size % 80);
     FUZZ_CHECK(four.size() >= std::strlen("0.0.0.0.IN-ADDR.ARPA") && four.size() <= 28);
     reference::Ipv4Bytes four_bytes{};
     FUZZ_CHECK(reference::decode_ipv4_name(four + "\n", four_bytes));
@@ -83,7 +109,13 @@ void check_name(int result, const AddressBuffer& buffer, const std::string& name
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t input_size) {
+    const unsigned char control = input_size > 0 ? input[0] : 0;
+    choice = Choice{(control & 1) != 0, (control & 2) != 0, (control & 4) != 0,
+                    static_cast<unsigned char>(input_size > 1 ? input[1] : 0)};
+    const std::uint8_t* const data = input + (input_size < 2 ? input_size : 2);
+    const std::size_t size = input_size < 2 ? 0 : input_size - 2;
+
     AddressBuffer address{};
     std::memcpy(address.bytes, data, size < 16 ? size : 16);
     check_round_trip(address);
@@ -96,10 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     AddressBuffer bounded;
     std::memset(bounded.bytes, kFill, sizeof bounded.bytes);
-    check_name(addrtext::parse_reverse_name_n(exact.get(), size, bounded), bounded,
-               std::string(exact.get(), size));
+    const int bounded_result = choice.c_bounded ? addrtext_parse_reverse_name_n(exact.get(), size, &bounded)
+                                                : addrtext::parse_reverse_name_n(exact.get(), size, bounded);
+    check_name(bounded_result, bounded, std::string(exact.get(), size));
     AddressBuffer whole;
     std::memset(whole.bytes, kFill, sizeof whole.bytes);
-    check_name(addrtext_parse_reverse_name(terminated.get(), &whole), whole, std::string(terminated.get()));
+    const int whole_result = choice.c_terminated ? addrtext_parse_reverse_name(terminated.get(), &whole)
+                                                 : addrtext::parse_reverse_name(terminated.get(), whole);
+    check_name(whole_result, whole, std::string(terminated.get()));
     return 0;
 }
