@@ -614,25 +614,20 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
                 break;
             }
         }
-        if (taken != count) {
-            // TypeError, named by its place.
-            PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+        // A type refused is raised after the elements before it are
+        // converted: one of them may be the first bad element.
+        PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+        const bool type_refused = taken != count;
+        if (type_refused) {
             PyErr_Fetch(&type, &value, &traceback);
-            PyErr_Format(PyExc_TypeError, "element %zd: %S", start + taken, value);
-            Py_XDECREF(type);
-            Py_XDECREF(value);
-            Py_XDECREF(traceback);
-            release(*chunk, taken);
-            Py_CLEAR(list);
-            break;
         }
         Py_BEGIN_ALLOW_THREADS
-        for (Py_ssize_t i = 0; i < count; ++i) {
+        for (Py_ssize_t i = 0; i < taken; ++i) {
             chunk->zones[i] = nullptr;
             chunk->lengths[i] = convert(job, chunk->items[i], zones, chunk->out[i], &chunk->zones[i]);
         }
         Py_END_ALLOW_THREADS
-        for (Py_ssize_t i = 0; i < count && list != nullptr; ++i) {
+        for (Py_ssize_t i = 0; i < taken && list != nullptr; ++i) {
             PyObject* answer = nullptr;
             if (chunk->lengths[i] != 0) {
                 answer = result(job, chunk->out[i], chunk->lengths[i], chunk->zones[i]);
@@ -648,7 +643,16 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
             }
             PyList_SET_ITEM(list, start + i, answer);
         }
-        release(*chunk, count);
+        release(*chunk, taken);
+        if (type_refused) {
+            if (list != nullptr) {
+                PyErr_Format(PyExc_TypeError, "element %zd: %S", start + taken, value);
+                Py_CLEAR(list);
+            }
+            Py_XDECREF(type);
+            Py_XDECREF(value);
+            Py_XDECREF(traceback);
+        }
     }
     if (chunk == nullptr) {
         Py_CLEAR(list);

@@ -193,8 +193,13 @@ def test_types_refused_elsewhere():
         addrtext.reverse_names(5)
     with pytest.raises(TypeError, match="^element 2: expected str, bytes or an ipaddress address, not int$"):
         addrtext.reverse_names(["192.0.2.1", "x", 7], errors="none")
-    with pytest.raises(TypeError, match="^element 1: expected str, bytes or an ipaddress address, not NoneType"):
-        addrtext.reverse_names(["x", None])
+    with pytest.raises(TypeError, match="^element 0: expected str, bytes or an ipaddress address, not NoneType"):
+        addrtext.reverse_names([None, "x"])
+    # The first bad element is named, whether its text or its type is bad.
+    with pytest.raises(ValueError, match="^element 1: x: not an address$"):
+        addrtext.reverse_names(["192.0.2.1", "x", None])
+    with pytest.raises(ValueError, match="^element 2049: x: not an address$"):
+        addrtext.reverse_names(["192.0.2.1"] * 2049 + ["x", None])
 
 
 def random_address(rng):
