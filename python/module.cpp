@@ -574,6 +574,25 @@ int none_for_errors(PyObject* errors, bool& none) {
     return -1;
 }
 
+// The message of the exception set, which is cleared: a new reference, or
+// null with another exception set.
+PyObject* take_message() {
+#if PY_VERSION_HEX >= 0x030C0000
+    PyObject* const raised = PyErr_GetRaisedException();
+    PyObject* const message = PyObject_Str(raised);
+    Py_DECREF(raised);
+#else
+    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyObject* const message = PyObject_Str(value);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+#endif
+    return message;
+}
+
 struct Chunk {
     Item items[kChunk];
     std::size_t lengths[kChunk];
@@ -616,11 +635,8 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
         }
         // A type refused is raised after the elements before it are
         // converted: one of them may be the first bad element.
-        PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
         const bool type_refused = taken != count;
-        if (type_refused) {
-            PyErr_Fetch(&type, &value, &traceback);
-        }
+        PyObject* const type_message = type_refused ? take_message() : nullptr;
         Py_BEGIN_ALLOW_THREADS
         for (Py_ssize_t i = 0; i < taken; ++i) {
             chunk->zones[i] = nullptr;
@@ -645,13 +661,11 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
         }
         release(*chunk, taken);
         if (type_refused) {
-            if (list != nullptr) {
-                PyErr_Format(PyExc_TypeError, "element %zd: %S", start + taken, value);
-                Py_CLEAR(list);
+            if (list != nullptr && type_message != nullptr) {
+                PyErr_Format(PyExc_TypeError, "element %zd: %S", start + taken, type_message);
             }
-            Py_XDECREF(type);
-            Py_XDECREF(value);
-            Py_XDECREF(traceback);
+            Py_CLEAR(list);
+            Py_XDECREF(type_message);
         }
     }
     if (chunk == nullptr) {
