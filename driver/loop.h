@@ -38,6 +38,10 @@ constexpr std::size_t kBlockSize = PIPE_BUF;  // POSIX allows as little as 512
 #else
 constexpr std::size_t kBlockSize = 4096;
 #endif
+// Into a regular file or a device no other writer's line can come between
+// the bytes of one write, so a command that writes much (revfile) takes
+// blocks this large there.
+constexpr std::size_t kFileBlockSize = 64 * 1024;
 
 // Room for the longest name, whose NUL becomes the line feed.
 constexpr std::size_t kLineRoom = ADDRTEXT_REVERSE_NAME_SIZE;
@@ -47,13 +51,14 @@ constexpr std::size_t kLineRoom = ADDRTEXT_REVERSE_NAME_SIZE;
 // by the library and the stream.
 class Lines {
 public:
-    Lines(char* block, std::FILE* out) : block_(block), out_(out) {}
+    // A block of size bytes: kBlockSize, or kFileBlockSize.
+    Lines(char* block, std::FILE* out, std::size_t size = kBlockSize) : block_(block), out_(out), size_(size) {}
 
     // Makes room for a line of up to room bytes, its line feed included,
     // before the work for it, so that no value of that work has to outlive a
     // hand-over.
     void make_room(std::size_t room = kLineRoom) {
-        if (used_ > kBlockSize - room) {
+        if (used_ > size_ - room) {
             hand_over();
         }
     }
@@ -67,10 +72,10 @@ public:
     // Adds bytes to the line begun at next(), handing the block over each
     // time it fills: a line longer than a block goes out in several writes.
     void append(const char* bytes, std::size_t length) {
-        while (length > kBlockSize - used_) {
-            const std::size_t part = kBlockSize - used_;
+        while (length > size_ - used_) {
+            const std::size_t part = size_ - used_;
             std::memcpy(block_ + used_, bytes, part);
-            used_ = kBlockSize;
+            used_ = size_;
             hand_over();
             bytes += part;
             length -= part;
@@ -80,7 +85,7 @@ public:
     }
     // Ends the line that append() added to.
     void end_line() {
-        if (used_ == kBlockSize) {
+        if (used_ == size_) {
             hand_over();
         }
         block_[used_++] = '\n';
@@ -99,10 +104,12 @@ public:
     }
     // 0, or the errno of the first write that failed.
     int error() const { return error_; }
+    std::size_t size() const { return size_; }
 
 private:
     char* block_;
     std::FILE* out_;
+    std::size_t size_;
     std::size_t used_ = 0;
     int error_ = 0;
 };

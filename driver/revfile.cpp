@@ -20,6 +20,14 @@
 // is at most 45 bytes, a name 73), and its rest is passed on as it comes.
 // The buffer is allocated once a file, off the stack, so that revfile runs
 // within as little stack as the other commands.
+//
+// The names go out in blocks of whole lines: of 4,096 bytes (PIPE_BUF)
+// into a pipe, a FIFO, a socket or a terminal, where parallel writers'
+// lines would mix within a larger write; of 64 KiB, off the stack too, into
+// a regular file or a device such as /dev/null. A write to a regular file
+// is placed whole, its bytes together, both through O_APPEND (">>") and
+// through one descriptor that several runs share, so their lines stay
+// whole there too.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +38,7 @@
 #include "loop.h"
 #include "reasons.h"
 
+#include <sys/stat.h>
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -254,7 +263,7 @@ REVPTR_HOT void FileLines::convert_field(const char* field, char* field_end, con
 // What the field just parsed converts to, then the rest [rest, end).
 REVPTR_HOT void FileLines::write_name(int family, const char* rest, const char* end) {
     const auto length = static_cast<std::size_t>(end - rest);
-    if (length > kBlockSize - kLineRoom) {
+    if (length > lines_.size() - kLineRoom) {
         write_long_line(family, rest, length);
         return;
     }
@@ -445,6 +454,28 @@ long read_descriptor(void* context, char* into, std::size_t size) {
     }
 }
 
+// The block size for the stream: kFileBlockSize into a regular file or a
+// device that is no terminal, else (a pipe, a socket, a terminal, a stream
+// of no descriptor) kBlockSize.
+std::size_t block_size_for(std::FILE* out) {
+#if defined(_WIN32)
+    const int fd = _fileno(out);
+    struct _stat64 status;
+    if (fd < 0 || _fstat64(fd, &status) != 0 || _isatty(fd)) {
+        return kBlockSize;
+    }
+    return (status.st_mode & _S_IFMT) == _S_IFREG ? kFileBlockSize : kBlockSize;
+#else
+    const int fd = fileno(out);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        return kBlockSize;
+    }
+    const bool device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    return S_ISREG(status.st_mode) || (device && isatty(fd) == 0) ? kFileBlockSize : kBlockSize;
+#endif
+}
+
 void say_unreadable(std::FILE* err, const char* name, int error) {
     Message message(err);
     message.put("revfile: ");
@@ -463,12 +494,16 @@ ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::
         say_unreadable(err, name, ENOMEM);
         return ReadOutcome::kUnreadable;
     }
-    char block[kBlockSize];
-    Lines lines(block, out);
+    // Where the large block cannot be had, the small one serves.
+    char small[kBlockSize];
+    char* const large =
+        block_size_for(out) == kFileBlockSize ? static_cast<char*>(std::malloc(kFileBlockSize)) : nullptr;
+    Lines lines(large != nullptr ? large : small, out, large != nullptr ? kFileBlockSize : kBlockSize);
     FileLines file(lines, err, name);
     const ReadOutcome outcome = file.run(source, buffer);
     const int read_error = errno;
     std::free(buffer);
+    std::free(large);
     if (lines.error() != 0) {
         Message message(err);
         message.put("revfile: standard output: ");

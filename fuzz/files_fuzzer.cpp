@@ -2,7 +2,9 @@
 // are cut, and the next four where a read fails, if one does (bit 31: at a
 // byte offset anywhere in the file, a long line's middle included) or
 // whether the file goes through run_files and the descriptor reader instead
-// (bit 30: a memory file opened by name). The rest is the file. What is
+// (bit 30: a memory file opened by name, and standard output a memory
+// file too, so that the blocks are of the size for a regular file). The
+// rest is the file. What is
 // written on each stream must be what the reference's plain model of the
 // line rules gives. The build reads into a buffer of REVPTR_READ_SIZE bytes
 // (1 KiB), so that short inputs hold lines longer than it.
@@ -72,20 +74,30 @@ struct Streams {
     }
 };
 
-// The file through run_files: a memory file, named by its descriptor.
+// The file through run_files: a memory file, named by its descriptor; and
+// standard output another, a regular file, so that revfile writes 64 KiB
+// blocks there (into the memory streams elsewhere, 4 KiB ones).
 void check_by_name(const std::string& text) {
-    const int fd = memfd_create("revfile-fuzz", 0);
-    FUZZ_CHECK(fd >= 0);
+    const int fd = memfd_create("revfile-fuzz-in", 0);
+    const int out_fd = memfd_create("revfile-fuzz-out", 0);
+    FUZZ_CHECK(fd >= 0 && out_fd >= 0);
     FUZZ_CHECK(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
     const char* const argv[] = {"revfile", name.c_str()};
+    std::FILE* const out = fdopen(out_fd, "w+");
+    FUZZ_CHECK(out != nullptr);
+    std::setvbuf(out, nullptr, _IONBF, 0);
     Streams streams;
-    const int status = revptr::run_files(2, argv, streams.out, streams.err);
+    const int status = revptr::run_files(2, argv, out, streams.err);
     close(fd);
+    std::string written(static_cast<std::size_t>(lseek(out_fd, 0, SEEK_END)), '\0');
+    FUZZ_CHECK(pread(out_fd, &written[0], written.size(), 0) == static_cast<ssize_t>(written.size()));
+    std::fclose(out);
     std::string expected_out;
     std::string expected_err;
     FUZZ_CHECK(status == reference::revfile_lines(text, name, expected_out, expected_err, REVPTR_READ_SIZE));
-    streams.check(expected_out, expected_err);
+    FUZZ_CHECK(written == expected_out);
+    streams.check("", expected_err);
 }
 
 }  // namespace

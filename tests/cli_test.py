@@ -391,12 +391,57 @@ class ManyRuns(OutputTest):
         self.assertEqual(len(lines), runs * per_run)
         self.assertTrue(sorted(lines) == sorted(serial), "the lines differ from a serial run's")
 
-    def traced_writes(self, binary, args, status, stdout=subprocess.PIPE, read_output=None):
+    def test_parallel_runs_into_one_file_keep_lines_whole(self):
+        # revfile's 64 KiB writes into a regular file: 8 runs at once, each
+        # appending (">>", O_APPEND), and 8 sharing one descriptor (as the
+        # runs of one shell's "> file" do). Every line must be whole.
+        if not REVFILE:
+            self.skipTest("no --revfile given")
+        if PLATFORM == "windows":
+            self.skipTest("Windows promises no atomic appends")
+        runs = 8
+        per_run = fitting(["::ffff:255.255.255.255"], 20000)
+        with tempfile.TemporaryDirectory() as work:
+            inputs = []
+            for seed in range(runs):
+                inputs.append(os.path.join(work, "in%d" % seed))
+                with open(inputs[-1], "w") as f:
+                    f.write("".join(a + "\n" for a in mixed_addresses(per_run, seed)))
+            serial = b"".join(run_revfile([path])[1] for path in inputs).split(b"\n")
+            serial.pop()
+            for mode in ("appending", "sharing one descriptor"):
+                with self.subTest(mode):
+                    path = os.path.join(work, "out-" + mode.split()[0])
+                    shared = open(path, "wb")
+                    try:
+                        children = []
+                        for name in inputs:
+                            out = open(path, "ab") if mode == "appending" else shared
+                            children.append(subprocess.Popen(command([name], binary=REVFILE), stdout=out,
+                                                             stderr=subprocess.PIPE, env=ENVIRONMENT))
+                            if out is not shared:
+                                out.close()
+                        statuses = [child.wait(timeout=TIMEOUT) for child in children]
+                        errors = [child.stderr.read() for child in children]
+                        for child in children:
+                            child.stderr.close()
+                    finally:
+                        shared.close()
+                    self.assertEqual(statuses, [0] * runs)
+                    self.assertEqual(errors, [b""] * runs)
+                    with open(path, "rb") as f:
+                        lines = f.read().split(b"\n")
+                    self.assertEqual(lines.pop(), b"", "the output ends with a line feed")
+                    malformed = [line for line in lines if not NAME_LINE.fullmatch(line)]
+                    self.assertEqual(malformed[:5], [], "%d malformed lines" % len(malformed))
+                    self.assertTrue(sorted(lines) == sorted(serial), "the lines differ from a serial run's")
+
+    def traced_writes(self, binary, args, status, stdout=subprocess.PIPE, read_output=None, block=4096):
         """Runs the command under strace; checks its status and that every
         write(2) goes to descriptor 1 (but for one message on 2), holds whole
-        lines and at most 4,096 bytes, and that there are at most twice as
-        many as the least possible. read_output, for a terminal, returns all
-        that the command wrote there once it has ended."""
+        lines and at most block bytes, and that there are at most twice as
+        many as the least possible, and one more for each message. read_output, for a terminal or a file,
+        returns all that the command wrote there once it has ended."""
         with tempfile.TemporaryDirectory() as work:
             trace = os.path.join(work, "trace")
             done = subprocess.run([STRACE, "-qq", "-e", "trace=write,writev", "-e", "signal=none",
@@ -420,8 +465,10 @@ class ManyRuns(OutputTest):
             self.assertIsNotNone(match, "not a whole write to standard output: %s" % call[:200])
             sizes.append(int(match.group(1)))
         self.assertEqual(sum(sizes), len(output))
-        self.assertLessEqual(max(sizes, default=0), 4096)
-        self.assertLessEqual(len(sizes), 2 * -(-len(output) // 4096))
+        self.assertLessEqual(max(sizes, default=0), block)
+        # A block goes out before each message, so that the lines before
+        # it come first.
+        self.assertLessEqual(len(sizes), 2 * -(-len(output) // block) + len(message_sizes))
         end = 0
         for size in sizes:
             end += size
@@ -461,6 +508,17 @@ class ManyRuns(OutputTest):
         for name, binary, args, status in cases:
             with self.subTest(name):
                 self.traced_writes(binary, args, status)
+        if REVFILE:
+            # Into a regular file, blocks of 64 KiB: no other writer's line
+            # can come between the bytes of one write there.
+            for name, args, status in [("revfile into a file", [path], 0),
+                                       ("revfile with refused lines into a file", [refusals], 1)]:
+                with self.subTest(name), open(os.path.join(work.name, "out"), "w+b") as out:
+                    def read_output():
+                        out.seek(0)
+                        return out.read()
+                    self.traced_writes(REVFILE, args, status, stdout=out, read_output=read_output,
+                                       block=65536)
 
     def test_write_sizes_on_a_terminal(self):
         # The same on a terminal, where a stream is line-buffered by default:
