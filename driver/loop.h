@@ -33,7 +33,11 @@ namespace revptr {
 // with standard output unbuffered: a 4 KiB block needs no stack beyond a
 // do-nothing program's (a 16 KiB one took 8 to 12 KiB more), and 40,000
 // IPv6 lines take 715 writes of 4,088 bytes, where 713 is the least.
-#if defined(PIPE_BUF) && PIPE_BUF < 4096
+// (The fuzz build of revfile sets smaller blocks, below its smaller read
+// buffer, as the real ones are below the real buffer.)
+#if defined(REVPTR_BLOCK_SIZE)
+constexpr std::size_t kBlockSize = REVPTR_BLOCK_SIZE;
+#elif defined(PIPE_BUF) && PIPE_BUF < 4096
 constexpr std::size_t kBlockSize = PIPE_BUF;  // POSIX allows as little as 512
 #else
 constexpr std::size_t kBlockSize = 4096;
@@ -41,7 +45,11 @@ constexpr std::size_t kBlockSize = 4096;
 // Into a regular file or a device no other writer's line can come between
 // the bytes of one write, so a command that writes much (revfile) takes
 // blocks this large there.
+#if defined(REVPTR_FILE_BLOCK_SIZE)
+constexpr std::size_t kFileBlockSize = REVPTR_FILE_BLOCK_SIZE;
+#else
 constexpr std::size_t kFileBlockSize = 64 * 1024;
+#endif
 
 // Room for the longest name, whose NUL becomes the line feed.
 constexpr std::size_t kLineRoom = ADDRTEXT_REVERSE_NAME_SIZE;

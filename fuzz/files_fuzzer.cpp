@@ -77,25 +77,29 @@ struct Streams {
 // The file through run_files: a memory file, named by its descriptor; and
 // standard output another, a regular file, so that revfile writes 64 KiB
 // blocks there (into the memory streams elsewhere, 4 KiB ones).
-void check_by_name(const std::string& text) {
+void check_by_name(const std::string& text, std::uint32_t seed) {
     const int fd = memfd_create("revfile-fuzz-in", 0);
     const int out_fd = memfd_create("revfile-fuzz-out", 0);
     FUZZ_CHECK(fd >= 0 && out_fd >= 0);
     FUZZ_CHECK(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    const char* const argv[] = {"revfile", name.c_str()};
+    // With the seed's low bit, a file that is not there comes first.
+    const char* const missing = "/proc/self/fd/-1";
+    const char* const argv[] = {"revfile", (seed & 1) != 0 ? missing : name.c_str(), name.c_str()};
+    const int argc = (seed & 1) != 0 ? 3 : 2;
     std::FILE* const out = fdopen(out_fd, "w+");
     FUZZ_CHECK(out != nullptr);
     std::setvbuf(out, nullptr, _IONBF, 0);
     Streams streams;
-    const int status = revptr::run_files(2, argv, out, streams.err);
+    const int status = revptr::run_files(argc, argv, out, streams.err);
     close(fd);
     std::string written(static_cast<std::size_t>(lseek(out_fd, 0, SEEK_END)), '\0');
     FUZZ_CHECK(pread(out_fd, &written[0], written.size(), 0) == static_cast<ssize_t>(written.size()));
     std::fclose(out);
     std::string expected_out;
-    std::string expected_err;
-    FUZZ_CHECK(status == reference::revfile_lines(text, name, expected_out, expected_err, REVPTR_READ_SIZE));
+    std::string expected_err = (seed & 1) != 0 ? std::string("revfile: ") + missing + ": " + std::strerror(ENOENT) + "\n" : "";
+    const int lines_status = reference::revfile_lines(text, name, expected_out, expected_err, REVPTR_READ_SIZE);
+    FUZZ_CHECK(status == ((seed & 1) != 0 ? 2 : lines_status));
     FUZZ_CHECK(written == expected_out);
     streams.check("", expected_err);
 }
@@ -112,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&failure, data + 4, 4);
     std::string text(reinterpret_cast<const char*>(data) + 8, size - 8);
     if ((failure & kFails) == 0 && (failure & kByName) != 0) {
-        check_by_name(text);
+        check_by_name(text, seed);
         return 0;
     }
     Reads reads{text.data(), text.size(), 0, seed, (failure & kFails) != 0,
