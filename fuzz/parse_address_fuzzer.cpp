@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "addrtext.h"
 #include "fuzz_check.h"
@@ -137,6 +138,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                                    : 0));
     FUZZ_CHECK(same_buffers(any_bounded, is_six ? bounded6 : bounded4));
     FUZZ_CHECK(errno == ERANGE);
+
+    // The other faces of the same entries: the C bounded address and
+    // terminated either-family entries, and the C++ string_view overloads.
+    const std::string_view bounded_view(exact.get(), size);
+    for (const int each : {AF_INET6, AF_INET}) {
+        AddressBuffer from_c = filled();
+        AddressBuffer from_view = filled();
+        const int result = each == AF_INET6 ? (is_six ? 1 : 0) : (is_four ? 1 : 0);
+        FUZZ_CHECK(addrtext_parse_address_n(each, exact.get(), size, &from_c) == result);
+        FUZZ_CHECK(addrtext::parse_address(each, bounded_view, from_view) == result);
+        FUZZ_CHECK(same_buffers(from_c, each == AF_INET6 ? bounded6 : bounded4));
+        FUZZ_CHECK(same_buffers(from_view, from_c));
+    }
+    AddressBuffer any_c = filled();
+    FUZZ_CHECK(addrtext_parse_any(text.get(), &any_c) == family && same_buffers(any_c, expected));
+    AddressBuffer any_view = filled();
+    FUZZ_CHECK(addrtext::parse_any(bounded_view, any_view) == (is_six ? AF_INET6 : is_four ? AF_INET : 0));
+    FUZZ_CHECK(same_buffers(any_view, any_bounded));
 
     FUZZ_CHECK(std::memcmp(text.get(), original.data(), size) == 0);
     return 0;

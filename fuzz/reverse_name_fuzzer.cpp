@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "addrtext.h"
 #include "fuzz_check.h"
@@ -131,6 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     const int bounded_result = choice.c_bounded ? addrtext_parse_reverse_name_n(exact.get(), size, &bounded)
                                                 : addrtext::parse_reverse_name_n(exact.get(), size, bounded);
     check_name(bounded_result, bounded, std::string(exact.get(), size));
+    AddressBuffer viewed;
+    std::memset(viewed.bytes, kFill, sizeof viewed.bytes);
+    FUZZ_CHECK(addrtext::parse_reverse_name(std::string_view(exact.get(), size), viewed) == bounded_result);
+    FUZZ_CHECK(std::memcmp(viewed.bytes, bounded.bytes, 16) == 0);
     AddressBuffer whole;
     std::memset(whole.bytes, kFill, sizeof whole.bytes);
     const int whole_result = choice.c_terminated ? addrtext_parse_reverse_name(terminated.get(), &whole)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "addrtext.h"
@@ -203,6 +204,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     AddressBuffer prefix = filled();
     unsigned length = 999;
     const int family = chosen_parse_prefix_n(exact.get(), size, prefix, length);
+    AddressBuffer viewed = filled();
+    unsigned viewed_length = 999;
+    FUZZ_CHECK(addrtext::parse_prefix(std::string_view(exact.get(), size), viewed, viewed_length) == family);
+    FUZZ_CHECK(std::memcmp(viewed.bytes, prefix.bytes, 16) == 0 && viewed_length == length);
+    AddressBuffer viewed_zone = filled();
+    unsigned viewed_zone_length = 999;
+    AddressBuffer bounded_zone = filled();
+    unsigned bounded_zone_length = 999;
+    FUZZ_CHECK(addrtext::parse_reverse_zone(std::string_view(exact.get(), size), viewed_zone, viewed_zone_length) ==
+               addrtext::parse_reverse_zone_n(exact.get(), size, bounded_zone, bounded_zone_length));
+    FUZZ_CHECK(std::memcmp(viewed_zone.bytes, bounded_zone.bytes, 16) == 0 &&
+               viewed_zone_length == bounded_zone_length);
     FUZZ_CHECK(family == family_of(reference_family));
     const AddressBuffer expected = expected_bytes(reference_family, six, four);
     FUZZ_CHECK(std::memcmp(prefix.bytes, expected.bytes, 16) == 0);
