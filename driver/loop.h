@@ -122,6 +122,38 @@ private:
     int error_ = 0;
 };
 
+// The bytes of a message, each given to put_byte: a number in decimal, and
+// a text with every byte outside 0x20 to 0x7E as \xhh, so that no byte of
+// an argument or a line can act on a terminal. The commands' messages and
+// the Python module's share them.
+template <class PutByte>
+void put_decimal(PutByte put_byte, unsigned long long value) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count != 0) {
+        put_byte(digits[--count]);
+    }
+}
+template <class PutByte>
+void put_escaped(PutByte put_byte, const char* text, std::size_t length) {
+    const char hex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            put_byte(text[i]);
+        } else {
+            put_byte('\\');
+            put_byte('x');
+            put_byte(hex[byte >> 4]);
+            put_byte(hex[byte & 0x0F]);
+        }
+    }
+}
+
 // A message on a stream of its own, gathered into short blocks so that it
 // goes out in few writes. (No destructor: the commands need no unwinding,
 // and so no C++ runtime library.)
@@ -143,32 +175,12 @@ public:
         }
     }
     void put_number(unsigned long long value) {
-        char digits[20];
-        std::size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (count != 0) {
-            put_byte(digits[--count]);
-        }
+        put_decimal([this](char c) { put_byte(c); }, value);
     }
-    // The text with every byte outside 0x20 to 0x7E as \xhh, so that no byte
-    // of an argument or a line can act on a terminal.
+    // The text shown (see put_escaped).
     void put_shown(const char* text) { put_shown(text, std::strlen(text)); }
     void put_shown(const char* text, std::size_t length) {
-        const char hex[] = "0123456789abcdef";
-        for (std::size_t i = 0; i < length; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte >= 0x20 && byte <= 0x7E) {
-                put_byte(text[i]);
-            } else {
-                put_byte('\\');
-                put_byte('x');
-                put_byte(hex[byte >> 4]);
-                put_byte(hex[byte & 0x0F]);
-            }
-        }
+        put_escaped([this](char c) { put_byte(c); }, text, length);
     }
 
 private:

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "addrtext.h"
+#include "loop.h"
 #include "reasons.h"
 
 namespace {
@@ -44,28 +45,11 @@ public:
         }
     }
     void put_number(unsigned long long value) {
-        char digits[20];
-        std::size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (count != 0) {
-            put_byte(digits[--count]);
-        }
+        revptr::put_decimal([this](char c) { put_byte(c); }, value);
     }
-    // Every byte outside 0x20 to 0x7E as \xhh, as the commands show a text.
+    // As the commands show a text, cut at kShown bytes.
     void put_shown(const char* text, std::size_t length) {
-        const char hex[] = "0123456789abcdef";
-        for (std::size_t i = 0; i < length && i < kShown; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte >= 0x20 && byte <= 0x7E) {
-                put_byte(text[i]);
-            } else {
-                const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0x0F]};
-                put(escaped, sizeof escaped);
-            }
-        }
+        revptr::put_escaped([this](char c) { put_byte(c); }, text, std::min(length, kShown));
         if (length > kShown) {
             put("...");
         }
@@ -85,8 +69,10 @@ private:
     std::size_t used_ = 0;
 };
 
-// What a call converts, and so what it takes and what it refuses with.
-enum class Job { ReverseName, Address, Prefix, ZoneOf };
+// What a call converts, and so what it takes and what it refuses with; and
+// Zones, the prefixes that reverse_zones() and zone_of()'s zones take, which
+// are never converted element by element.
+enum class Job { ReverseName, Address, Prefix, ZoneOf, Zones };
 
 // What an element is: a text, an address or prefix already parsed (an
 // ipaddress object), a missing value (None, NaN, pandas.NA), or a str that
@@ -161,9 +147,13 @@ int is_ipaddress(PyObject* object, const char* v6, const char* v4) {
     return found;
 }
 
-// The parsed address of an ipaddress address, or prefix of a network.
+// The parsed address of an ipaddress address, or prefix of a network; no
+// name or zone text (Address, Prefix) is an ipaddress object.
 int parsed_object(PyObject* object, Job job, Item& item) {
-    const bool prefix = job == Job::Prefix;
+    if (job == Job::Address || job == Job::Prefix) {
+        return 0;
+    }
+    const bool prefix = job == Job::Zones;
     const int kind = prefix ? is_ipaddress(object, "IPv6Network", "IPv4Network")
                             : is_ipaddress(object, "IPv6Address", "IPv4Address");
     if (kind <= 0) {
@@ -192,7 +182,7 @@ const char* expected(Job job) {
     case Job::ReverseName:
     case Job::ZoneOf:
         return "str, bytes or an ipaddress address";
-    case Job::Prefix:
+    case Job::Zones:
         return "str, bytes or an ipaddress network";
     default:
         return "str or bytes";
@@ -201,11 +191,8 @@ const char* expected(Job job) {
 
 // Finds what the object is for the job, holding a reference to it: 0, or
 // -1 with TypeError set for a type the job does not take. In a batch that
-// turns missing values into None, a missing value is taken as Missing. A
-// name or zone text (Address; Prefix from address() and prefix()) is never
-// an ipaddress object: the Prefix job here is a prefix's, from
-// reverse_zones() and the zones of zone_of().
-int take(PyObject* object, Job job, bool names, bool missing_taken, Item& item) {
+// turns missing values into None, a missing value is taken as Missing.
+int take(PyObject* object, Job job, bool missing_taken, Item& item) {
     item = Item{};
     if (PyUnicode_Check(object)) {
 #if PY_VERSION_HEX < 0x030C0000
@@ -227,13 +214,12 @@ int take(PyObject* object, Job job, bool names, bool missing_taken, Item& item) 
     } else if (missing_taken && is_missing(object)) {
         item.form = Form::Missing;
     } else {
-        const int found = names ? 0 : parsed_object(object, job, item);
+        const int found = parsed_object(object, job, item);
         if (found < 0) {
             return -1;
         }
         if (found == 0) {
-            PyErr_Format(PyExc_TypeError, "expected %s, not %.200s", names ? "str or bytes" : expected(job),
-                         Py_TYPE(object)->tp_name);
+            PyErr_Format(PyExc_TypeError, "expected %s, not %.200s", expected(job), Py_TYPE(object)->tp_name);
             return -1;
         }
         item.form = Form::Parsed;
@@ -388,7 +374,7 @@ int Zones::take(PyObject* prefixes) {
     int status = 0;
     for (Py_ssize_t i = 0; i < n && status == 0; ++i) {
         Item item;
-        if (::take(PySequence_Fast_GET_ITEM(all, i), Job::Prefix, false, false, item) < 0) {
+        if (::take(PySequence_Fast_GET_ITEM(all, i), Job::Zones, false, item) < 0) {
             status = -1;
             break;
         }
@@ -480,6 +466,8 @@ std::size_t convert(Job job, Item& item, const Zones* zones, char* out, const Zo
         family = addrtext::parse_reverse_zone_n(item.text, item.length, buffer, length);
         return family == 0 ? 0 : addrtext::format_prefix(family, buffer, length, out, kRoom);
     }
+    case Job::Zones:
+        break;
     }
     return 0;
 }
@@ -542,7 +530,7 @@ PyObject* result(Job job, const char* out, std::size_t length, const Zone* zone)
 // Scalar calls: one element, taken, converted and answered.
 PyObject* one(Job job, PyObject* object, const Zones* zones) {
     Item item;
-    if (take(object, job, job == Job::Address || job == Job::Prefix, false, item) < 0) {
+    if (take(object, job, false, item) < 0) {
         return nullptr;
     }
     char out[kRoom];
@@ -623,13 +611,12 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
     if (list != nullptr && chunk == nullptr) {
         PyErr_NoMemory();
     }
-    const bool names = job == Job::Address || job == Job::Prefix;
     for (Py_ssize_t start = 0; list != nullptr && chunk != nullptr && start < n; start += kChunk) {
         const Py_ssize_t count = std::min(kChunk, n - start);
         Py_ssize_t taken = 0;
         for (; taken < count; ++taken) {
             PyObject* const object = PySequence_Fast_GET_ITEM(all, start + taken);
-            if (take(object, job, names, none, chunk->items[taken]) < 0) {
+            if (take(object, job, none, chunk->items[taken]) < 0) {
                 break;
             }
         }
@@ -692,7 +679,7 @@ PyObject* prefix(PyObject*, PyObject* zone) {
 
 PyObject* reverse_zones(PyObject*, PyObject* object) {
     Item item;
-    if (take(object, Job::Prefix, false, false, item) < 0) {
+    if (take(object, Job::Zones, false, item) < 0) {
         return nullptr;
     }
     const int family = prefix_of(item);
@@ -720,7 +707,7 @@ PyObject* reverse_zones(PyObject*, PyObject* object) {
 
 PyObject* parse_address(PyObject*, PyObject* object) {
     Item item;
-    if (take(object, Job::ReverseName, false, false, item) < 0) {
+    if (take(object, Job::ReverseName, false, item) < 0) {
         return nullptr;
     }
     int family = item.family;
