@@ -468,9 +468,17 @@ class Files(unittest.TestCase):
 
 
 def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A port free for both UDP and TCP on 127.0.0.1, as nsd binds both."""
+    while True:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp, \
+                socket.socket(socket.AF_INET, socket.SOCK_STREAM) as tcp:
+            udp.bind(("127.0.0.1", 0))
+            port = udp.getsockname()[1]
+            try:
+                tcp.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
 
 
 SOA = "@ 3600 IN SOA ns1.example. hostmaster.example. %d 7200 3600 1209600 300\n@ 3600 IN NS ns1.example.\n"
@@ -526,14 +534,29 @@ class NameServer(unittest.TestCase):
         return names
 
     def start(self, zones):
-        port = free_port()
+        # Another test may take the port between the probe and nsd's bind:
+        # a bind failure is tried again on a new port, anything else fails.
+        for attempt in range(5):
+            log = self.launch(zones, free_port())
+            if log is None:
+                return
+            if "bind" not in log and "Address already in use" not in log:
+                break
+        self.fail("nsd ended: %s" % log)
+
+    def launch(self, zones, port):
+        """Starts nsd on the port and waits until it answers; None then, or
+        what it wrote if it ended first."""
         config = os.path.join(self.work, "nsd.conf")
+        log_file = os.path.join(self.work, "nsd.log")
+        if os.path.exists(log_file):
+            os.unlink(log_file)
         with open(config, "w") as f:
             f.write("server:\n  ip-address: 127.0.0.1\n  port: %d\n  do-ip6: no\n  username: \"\"\n"
                     "  chroot: \"\"\n  zonesdir: \"%s\"\n  database: \"\"\n  zonelistfile: \"%s/zone.list\"\n"
                     "  pidfile: \"%s/nsd.pid\"\n  xfrdfile: \"%s/xfrd.state\"\n  xfrdir: \"%s\"\n"
-                    "  logfile: \"%s/nsd.log\"\n  server-count: 1\n  verbosity: 1\n"
-                    "remote-control:\n  control-enable: no\n" % ((port, self.work) + (self.work,) * 5))
+                    "  logfile: \"%s\"\n  server-count: 1\n  verbosity: 1\n"
+                    "remote-control:\n  control-enable: no\n" % ((port,) + (self.work,) * 5 + (log_file,)))
             for name, file_name in zones:
                 f.write("zone:\n  name: \"%s\"\n  zonefile: \"%s\"\n" % (name, file_name))
         server = subprocess.Popen([NSD, "-d", "-c", config], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -546,17 +569,23 @@ class NameServer(unittest.TestCase):
                 server.kill()
                 server.wait()
             server.stdout.close()
-        self.addCleanup(stop)
         self.server, self.port = server, port
         deadline = time.monotonic() + 60
         while True:
             if server.poll() is not None:
-                self.fail("nsd ended: %s" % server.stdout.read().decode(errors="replace"))
+                output = server.stdout.read().decode(errors="replace")
+                stop()
+                if os.path.exists(log_file):
+                    with open(log_file, errors="replace") as f:
+                        output += f.read()
+                return output
             try:
                 self.ask("1.2.0.192.IN-ADDR.ARPA.")
-                return
+                self.addCleanup(stop)
+                return None
             except Exception:
                 if time.monotonic() > deadline:
+                    stop()
                     raise
                 time.sleep(0.1)
 
