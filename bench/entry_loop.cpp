@@ -3,7 +3,9 @@
 //   entry_loop ENTRY/KIND COUNT
 // The entries and the kinds of text they take are the tables below; with no
 // arguments it lists every ENTRY/KIND. The kind "mix" takes the texts of
-// all the entry's kinds in turn.
+// all the entry's kinds in turn. Beside the library's entries stands the C
+// library's inet_pton, where the system has one: a black box on the same
+// addresses, an anchor for the figures, called here and nowhere else.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,11 @@
 #include <string>
 
 #include "addrtext.h"
+
+#if __has_include(<arpa/inet.h>)
+#include <arpa/inet.h>
+#define REVPTR_ANCHOR_INET_PTON 1
+#endif
 
 namespace {
 
@@ -75,6 +82,10 @@ const Entry kEntries[] = {
      [](const char* text, std::size_t length, int) -> long {
          return addrtext_parse_any_n(text, length, &address);
      }},
+#ifdef REVPTR_ANCHOR_INET_PTON
+    {"inet_pton", kAddresses, count(kAddresses),
+     [](const char* text, std::size_t, int family) -> long { return inet_pton(family, text, address.bytes); }},
+#endif
     {"parse_reverse_name", kNames, count(kNames),
      [](const char* text, std::size_t, int) -> long { return addrtext_parse_reverse_name(text, &address); }},
     {"parse_reverse_name_n", kNames, count(kNames),
