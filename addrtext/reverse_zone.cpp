@@ -7,6 +7,7 @@
 // one root dot.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "addrtext.h"
@@ -36,74 +37,133 @@ inline unsigned bits_to_label(unsigned length, unsigned label) {
     return (0u - length) & (label - 1);  // label is a power of two
 }
 
+// The nibbles read so far as the top bits of a 128-bit number, high and
+// low: each new label's nibble goes in at the top, moving the others down.
+// The labels run from the zone's last nibble to its first, so after n
+// labels the top 4n bits are the zone's own, in the address's order, and
+// the rest are zero.
+struct Nibbles {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    void push(unsigned nibble) {
+        low = low >> 4 | high << 60;
+        high = high >> 4 | std::uint64_t{nibble} << 60;
+    }
+    // Two labels' nibbles as one byte, the second label's in its high half.
+    void push_pair(unsigned byte) {
+        low = low >> 8 | high << 56;
+        high = high >> 8 | std::uint64_t{byte} << 56;
+    }
+};
+
+// The eight bytes of the word at out, the most significant first.
+inline void put_word(std::uint64_t word, unsigned char* out) {
+    for (unsigned i = 0; i < 8; ++i) {
+        out[i] = static_cast<unsigned char>(word >> (56 - 8 * i));
+    }
+}
+
 enum Label { kLabel, kNoLabel, kRefusedLabel };
 
-// One label of a zone name, if one begins at p: it begins with a digit, and
-// the suffixes with a letter past F. There are at most four octets and 32
-// nibbles.
+// One nibble label at p, a hexadecimal digit and a dot, if one begins
+// there: kNoLabel where the byte is not a digit.
 template <class View>
-ADDRTEXT_INLINE Label read_zone_label(View view, const char*& p, unsigned& labels,
-                                      unsigned char (&nibbles)[32], unsigned char (&parts)[4], bool& ipv6,
-                                      bool& ipv4) {
-    if (view.class_at(p) > 15) {
+ADDRTEXT_INLINE Label read_nibble_label(View view, const char* p, unsigned& nibble) {
+    nibble = view.class_at(p);
+    if (nibble > 15) {
         return kNoLabel;
     }
-    ipv4 = ipv4 && labels < 4;
-    ipv6 = ipv6 && labels < 32;
-    unsigned nibble = 0;
-    // A fifth octet is never read: parts[0] only stands in for it.
-    if (!read_either_label(view, p, parts[ipv4 ? labels : 0], nibble, ipv6, ipv4)) {
-        return kRefusedLabel;  // 1a.IP6.ARPA, 01.IN-ADDR.ARPA, a 33rd nibble, a fifth part
+    return view.byte_at(p + 1) == static_cast<unsigned char>('.') ? kLabel : kRefusedLabel;  // 1a.IP6.ARPA
+}
+
+// The nibble labels at p, at most 32, two at a time while there is room for
+// two, then one. Returns kNoLabel where they end: what follows is the
+// suffix's to read, and anything else there (a 33rd nibble) refuses at its
+// first byte.
+template <class Text>
+ADDRTEXT_INLINE Label read_nibble_labels(Text text, const char*& p, unsigned& labels, Nibbles& nibbles) {
+    const auto pairs = text.window(p, 4);  // two labels, "F.E."
+    while (labels <= 30 && pairs.has(p)) {
+        unsigned low;
+        unsigned high;
+        const Label label = read_nibble_label(text.inside(), p, low);
+        if (label != kLabel) {
+            return label;
+        }
+        if (read_nibble_label(text.inside(), p + 2, high) != kLabel) {
+            break;  // one label, read again below
+        }
+        nibbles.push_pair(high << 4 | low);
+        labels += 2;
+        p += 4;
     }
-    nibbles[labels] = static_cast<unsigned char>(nibble);
-    ++labels;
+    for (; labels < 32; ++labels, p += 2) {
+        unsigned nibble;
+        const Label label = read_nibble_label(text, p, nibble);
+        if (label != kLabel) {
+            return label;
+        }
+        nibbles.push(nibble);
+    }
+    return kNoLabel;
+}
+
+// The labels of an IPv4 zone at p, at most four parts; false where one is
+// refused. A fifth refuses at its first byte, as the suffix's.
+template <class View>
+ADDRTEXT_INLINE Label read_part_label(View view, const char*& p, unsigned char& part) {
+    if (view.decimal_at(p) > 9) {
+        return kNoLabel;
+    }
+    if (!read_part(view, LeftToCaller{}, p, part) || view.byte_at(p) != static_cast<unsigned char>('.')) {
+        return kRefusedLabel;  // 01.IN-ADDR.ARPA, 256.IN-ADDR.ARPA, 1a.IN-ADDR.ARPA
+    }
+    ++p;
     return kLabel;
 }
 
-// Reads the labels of a zone name and its suffix. The labels, up to the
-// suffix, may be either family's: nibbles, or the parts of an IPv4 name.
-// Each reading goes on while it still may hold; a label of one digit is
-// both. At the end the suffix decides.
 template <class Text>
-int parse_reverse_zone(const char* p, Text text, AddressBuffer& buffer, unsigned& length) {
-    unsigned char nibbles[32];  // in the order of the labels, the last nibble first
-    unsigned char parts[4];     // likewise, the last octet first
-    unsigned labels = 0;
-    bool ipv6 = true;
-    bool ipv4 = true;
-    const auto window = text.window(p, 4);
-    for (;;) {
-        const Label label = window.has(p)
-                                ? read_zone_label(text.inside(), p, labels, nibbles, parts, ipv6, ipv4)
-                                : read_zone_label(text, p, labels, nibbles, parts, ipv6, ipv4);
-        if (label == kNoLabel) {
-            break;
-        }
-        if (label == kRefusedLabel) {
-            return 0;
+ADDRTEXT_INLINE bool read_part_labels(Text text, const char*& p, unsigned& labels, unsigned char (&parts)[4]) {
+    const auto window = text.window(p, 4);  // a part and its dot, "255."
+    for (labels = 0; labels < 4; ++labels) {
+        const Label label = window.has(p) ? read_part_label(text.inside(), p, parts[labels])
+                                          : read_part_label(text, p, parts[labels]);
+        if (label != kLabel) {
+            return label == kNoLabel;
         }
     }
-    if (ipv6 && read_suffix(text, p, "IP6.ARPA")) {
-        unsigned char scratch[16] = {};
-        for (unsigned i = 0; i < labels; ++i) {
-            // Label i holds nibble labels - 1 - i; an even nibble is a high one.
-            const unsigned n = labels - 1 - i;
-            scratch[n / 2] = static_cast<unsigned char>(scratch[n / 2] | nibbles[i] << (n % 2 == 0 ? 4 : 0));
-        }
+    return true;
+}
+
+// Reads the labels of a zone name and its suffix: first as nibbles, the
+// labels most zone names have; then, where they are not all nibbles or the
+// suffix is not IPv6's, from the start again as the parts of an IPv4 name.
+template <class Text>
+int parse_reverse_zone(const char* start, Text text, AddressBuffer& buffer, unsigned& length) {
+    const char* p = start;
+    unsigned labels = 0;
+    Nibbles nibbles;
+    if (read_nibble_labels(text, p, labels, nibbles) == kNoLabel && read_suffix(text, p, "IP6.ARPA")) {
+        unsigned char scratch[16];
+        put_word(nibbles.high, scratch);
+        put_word(nibbles.low, scratch + 8);
         std::memcpy(buffer.bytes, scratch, sizeof scratch);
         length = 4 * labels;
         return AF_INET6;
     }
-    if (ipv4 && read_suffix(text, p, "IN-ADDR.ARPA")) {
-        unsigned char quad[4] = {};
-        for (unsigned i = 0; i < labels; ++i) {
-            quad[labels - 1 - i] = parts[i];
-        }
-        std::memcpy(buffer.bytes, quad, sizeof quad);
-        length = 8 * labels;
-        return AF_INET;
+    p = start;
+    unsigned char parts[4];  // in the order of the labels, the last octet first
+    if (!read_part_labels(text, p, labels, parts) || !read_suffix(text, p, "IN-ADDR.ARPA")) {
+        return 0;  // 10.IP6.ARPA, 1.IP6.INT, .IP6.ARPA, "IP6.ARPA ", 1.2.3.4.5.IN-ADDR.ARPA
     }
-    return 0;  // 10.IP6.ARPA, 1.IP6.INT, .IP6.ARPA, "IP6.ARPA "
+    unsigned char quad[4] = {};
+    for (unsigned i = 0; i < labels; ++i) {
+        quad[labels - 1 - i] = parts[i];
+    }
+    std::memcpy(buffer.bytes, quad, sizeof quad);
+    length = 8 * labels;
+    return AF_INET;
 }
 
 }  // namespace

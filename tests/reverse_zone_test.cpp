@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "addrtext.h"
+#include "guarded_text.h"
 #include "reference.h"
 
 namespace {
@@ -451,6 +453,61 @@ TEST(ParseReverseZone, RefusesEverythingElseAndWritesNothing) {
         reference::Ipv4Bytes four{};
         unsigned reference_length = 0;
         EXPECT_EQ(reference::parse_reverse_zone(row.name, six, four, reference_length), 0);
+    }
+}
+
+// Zone names of every label count around both families' limits, built from
+// labels that each family takes or refuses, a byte changed in some: both
+// entries agree with the reference, and the bounded one reads nothing
+// outside its text.
+TEST(ParseReverseZone, NearMissesAgreeWithTheReference) {
+    const char* const kLabels[] = {"0", "7", "9", "a", "F", "10", "99", "255", "256", "01", "00",
+                                   "1a", "g", "", "1234", "0x1"};
+    const char* const kSuffixes[] = {"IP6.ARPA", "ip6.arpa.", "IN-ADDR.ARPA", "in-addr.arpa.", "IP6.INT",
+                                     "IP6.ARPA..", "IN-ADDR.ARP", ""};
+    std::mt19937 random(20270104);
+    const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    GuardedText guarded;
+    for (int round = 0; round < 40000; ++round) {
+        // Mostly one kind of label, as real names are: nibbles, or parts.
+        const std::size_t kind = pick(3);
+        const std::size_t count = kind == 1 ? pick(7) : pick(36);
+        std::string name;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* label = kind == 0   ? kLabels[pick(5)]
+                                : kind == 1 ? kLabels[2 + pick(7)]
+                                            : kLabels[pick(sizeof kLabels / sizeof *kLabels)];
+            name += label;
+            name += '.';
+        }
+        name += kSuffixes[pick(sizeof kSuffixes / sizeof *kSuffixes)];
+        if (pick(4) == 0 && !name.empty()) {
+            name[pick(name.size())] = "0.aZ\x00:-"[pick(7)];
+        }
+        SCOPED_TRACE(name);
+        reference::Ipv6Bytes six{};
+        reference::Ipv4Bytes four{};
+        unsigned expected_length = 0;
+        const int expected = reference::parse_reverse_zone(name, six, four, expected_length);
+        const int expected_family = expected == 6 ? AF_INET6 : expected == 4 ? AF_INET : 0;
+        const std::string expected_bytes = expected == 6   ? hex(six.data(), 16)
+                                           : expected == 4 ? hex(four.data(), 4)
+                                                           : hex(filled(0xAA).bytes, 16);
+        const std::size_t width = expected == 4 ? 4 : 16;
+        AddressBuffer bounded = filled(0xAA);
+        unsigned bounded_length = 999;
+        ASSERT_EQ(addrtext::parse_reverse_zone_n(name.data(), name.size(), bounded, bounded_length),
+                  expected_family);
+        EXPECT_EQ(hex(bounded.bytes, width), expected_bytes);
+        EXPECT_EQ(bounded_length, expected != 0 ? expected_length : 999u);
+        if (name.find('\0') == std::string::npos) {
+            AddressBuffer terminated = filled(0xAA);
+            unsigned terminated_length = 999;
+            ASSERT_EQ(addrtext::parse_reverse_zone(name.c_str(), terminated, terminated_length), expected_family);
+            EXPECT_EQ(hex(terminated.bytes, width), expected_bytes);
+            EXPECT_EQ(terminated_length, bounded_length);
+        }
+        guarded.check_bounded_reads(name);
     }
 }
 
