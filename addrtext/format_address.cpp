@@ -265,16 +265,7 @@ std::size_t format_prefix(int family, const AddressBuffer& prefix, unsigned leng
         errno = EINVAL;  // 10.0.0.0/33
         return 0;
     }
-    // Every bit past the length is zero: the byte the length ends in, from
-    // its bit on, and every byte after it.
-    unsigned past = 0;
-    if (length % 8 != 0) {
-        past = prefix.bytes[length / 8] & (0xFFu >> (length % 8));
-    }
-    for (unsigned byte = (length + 7) / 8; byte < width / 8; ++byte) {
-        past |= prefix.bytes[byte];
-    }
-    if (past != 0) {
+    if (!only_zeros_past(family, prefix.bytes, length)) {
         errno = EINVAL;  // 192.0.2.1/24
         return 0;
     }

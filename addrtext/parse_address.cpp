@@ -50,31 +50,6 @@ ADDRTEXT_INLINE int parse_either(Text text, const char* p, AddressBuffer& buffer
     return parse_ipv6_text<Text, AF_INET6>(p, text, buffer.bytes);
 }
 
-// Whether the bits of a word past its first `kept` are all zero.
-template <class Word>
-inline bool zero_past(Word word, unsigned kept) {
-    return kept >= sizeof(Word) * 8 || static_cast<Word>(word << kept) == 0;
-}
-
-// The eight bytes at p as one word, the first most significant.
-inline std::uint64_t word_at(const unsigned char* p) {
-    return std::uint64_t{p[0]} << 56 | std::uint64_t{p[1]} << 48 | std::uint64_t{p[2]} << 40 |
-           std::uint64_t{p[3]} << 32 | std::uint64_t{p[4]} << 24 | std::uint64_t{p[5]} << 16 |
-           std::uint64_t{p[6]} << 8 | std::uint64_t{p[7]};
-}
-
-// Whether every bit of the address past its first `length` is zero: a
-// word at a time, not a byte.
-inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned length) {
-    if (family == AF_INET6) {
-        return zero_past(word_at(bytes), length) &&
-               zero_past(word_at(bytes + 8), length > 64 ? length - 64 : 0);
-    }
-    const std::uint32_t quad = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-                               std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
-    return zero_past(quad, length);
-}
-
 // Reads a whole text as a prefix: the address, parsed over a SlashText that
 // ends at the "/", then the length over the Text as a whole.
 template <class Text>

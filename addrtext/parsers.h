@@ -24,6 +24,9 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+
+#include "addrtext.h"
 
 // For the small readers that each parser runs several times in a row: the
 // steps are meant to run straight through, whatever a compiler's inlining
@@ -165,6 +168,32 @@ struct SlashText {
     WholeWindow window(const char*, std::size_t) const { return {}; }
     SlashText inside() const { return *this; }
 };
+
+// Whether the bits of a word past its first `kept` are all zero.
+template <class Word>
+inline bool zero_past(Word word, unsigned kept) {
+    return kept >= sizeof(Word) * 8 || static_cast<Word>(word << kept) == 0;
+}
+
+// The eight bytes at p as one word, the first most significant.
+inline std::uint64_t word_at(const unsigned char* p) {
+    return std::uint64_t{p[0]} << 56 | std::uint64_t{p[1]} << 48 | std::uint64_t{p[2]} << 40 |
+           std::uint64_t{p[3]} << 32 | std::uint64_t{p[4]} << 24 | std::uint64_t{p[5]} << 16 |
+           std::uint64_t{p[6]} << 8 | std::uint64_t{p[7]};
+}
+
+// Whether every bit of the address past its first `length` is zero: a
+// word at a time, not a byte. (A prefix's rule, for its parser and its
+// writer.)
+inline bool only_zeros_past(int family, const unsigned char* bytes, unsigned length) {
+    if (family == AF_INET6) {
+        return zero_past(word_at(bytes), length) &&
+               zero_past(word_at(bytes + 8), length > 64 ? length - 64 : 0);
+    }
+    const std::uint32_t quad = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+                               std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+    return zero_past(quad, length);
+}
 
 // Reads one part of a dotted quad at p (0 to 255, no leading zero) straight
 // through, and moves p past it. A byte is read only when the one before it
