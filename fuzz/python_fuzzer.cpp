@@ -134,8 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             first_error.insert(first_error.find(": ") + 2, "element " + std::to_string(i) + ": ");
         }
     }
-    // A bad zone list is the call's error, the same in both forms.
-    const bool zones_refused = !errors.empty() && errors[0].rfind("ValueError: zone ", 0) == 0;
+    // A bad zone list is the call's error, the same in both forms: what a
+    // call on an address that is always good raises. (Not told from an
+    // element's error by its words: an element's text may begin "zone ".)
+    std::string zones_error;
+    if (zones != nullptr) {
+        PyObject* const good = PyUnicode_FromString("0.0.0.0");
+        Py_XDECREF(PyObject_CallFunctionObjArgs(scalar, good, zones, nullptr));
+        zones_error = raised();
+        Py_DECREF(good);
+    }
+    const bool zones_refused = !zones_error.empty();
 
     PyObject* const batch = function(batches[job]);
     PyObject* const arguments = zones != nullptr ? PyTuple_Pack(2, values, zones) : PyTuple_Pack(1, values);
@@ -145,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string error = raised();
         const bool none = mode[0] == 'n';
         if (zones_refused) {
-            FUZZ_CHECK(result == nullptr && error == errors[0]);
+            FUZZ_CHECK(result == nullptr && error == zones_error);
         } else if (!none && !first_error.empty()) {
             FUZZ_CHECK(result == nullptr && error == first_error);
         } else {
