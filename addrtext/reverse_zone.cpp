@@ -109,8 +109,8 @@ ADDRTEXT_INLINE Label read_nibble_labels(Text text, const char*& p, unsigned& la
     return kNoLabel;
 }
 
-// The labels of an IPv4 zone at p, at most four parts; false where one is
-// refused. A fifth refuses at its first byte, as the suffix's.
+// One part label at p, a part of a dotted quad and a dot, if one begins
+// there: kNoLabel where the byte is not a decimal digit.
 template <class View>
 ADDRTEXT_INLINE Label read_part_label(View view, const char*& p, unsigned char& part) {
     if (view.decimal_at(p) > 9) {
@@ -123,6 +123,8 @@ ADDRTEXT_INLINE Label read_part_label(View view, const char*& p, unsigned char& 
     return kLabel;
 }
 
+// The labels of an IPv4 zone at p, at most four parts; false where one is
+// refused. A fifth refuses at its first byte, as the suffix's.
 template <class Text>
 ADDRTEXT_INLINE bool read_part_labels(Text text, const char*& p, unsigned& labels, unsigned char (&parts)[4]) {
     const auto window = text.window(p, 4);  // a part and its dot, "255."

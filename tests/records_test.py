@@ -540,7 +540,7 @@ class NameServer(unittest.TestCase):
             log = self.launch(zones, free_port())
             if log is None:
                 return
-            if "bind" not in log and "Address already in use" not in log:
+            if "Address already in use" not in log:
                 break
         self.fail("nsd ended: %s" % log)
 
