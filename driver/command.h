@@ -45,9 +45,10 @@ int run_names(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 
 // revrecords: reads host lines from the descriptor in and writes the PTR
 // records of the zones that argv[2] to argv[argc - 1] serve into the
-// directory argv[1], as revrecords(1) says; its messages go to err.
+// directory argv[1], as revrecords(1) says (options first, as parsed by
+// getopt_long); what it names or plans goes to out, its messages to err.
 // Returns 0, 1 when a line was refused (and no file replaced), or 2.
-int run_records(int argc, const char* const* argv, int in, std::FILE* err);
+int run_records(int argc, const char* const* argv, int in, std::FILE* out, std::FILE* err);
 
 }  // namespace revptr
 

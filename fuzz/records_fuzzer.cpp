@@ -362,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t length = 0;
     std::FILE* err = open_memstream(&written, &length);
     FUZZ_CHECK(err != nullptr);
-    const int status = revptr::run_records(static_cast<int>(argv.size()), argv.data(), pipe_ends[0], err);
+    const int status = revptr::run_records(static_cast<int>(argv.size()), argv.data(), pipe_ends[0], out, err);
     std::fclose(err);
     close(pipe_ends[0]);
     const std::string messages(written, length);

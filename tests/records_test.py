@@ -151,8 +151,8 @@ def expected_files(prefixes, hosts):
     return files, outside
 
 
-def run_records(directory, prefixes, stdin, wrapper=()):
-    done = subprocess.run(list(wrapper) + [REVRECORDS, directory] + prefixes, input=stdin,
+def run_records(directory, prefixes, stdin, wrapper=(), options=()):
+    done = subprocess.run(list(wrapper) + [REVRECORDS] + list(options) + [directory] + prefixes, input=stdin,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
     return done.returncode, done.stdout, done.stderr
 
@@ -235,8 +235,11 @@ class Files(unittest.TestCase):
         files, outside = expected_files(prefixes, hosts)
         directory = self.directory()
         status, out, err = run_records(directory, PREFIXES, host_lines(hosts, rng))
-        self.assertEqual((status, out), (0, b""), err.decode(errors="replace")[:2000])
+        self.assertEqual(status, 0, err.decode(errors="replace")[:2000])
         self.assertEqual(read_directory(directory), files)
+        # Every zone's files are new: each zone named once, in order.
+        served = sorted({zone.key(): zone for p in prefixes for zone in zones_of(*p)}.values(), key=Zone.key)
+        self.assertEqual(out.decode().splitlines(), [zone.name() for zone in served])
         named = sorted(line.split(": ")[2] for line in err.decode().splitlines())
         self.assertEqual(named, sorted(rfc5952(f, v) for f, v in outside))
         self.assertTrue(all(line.endswith(": in no zone") for line in err.decode().splitlines()))
@@ -259,7 +262,7 @@ class Files(unittest.TestCase):
                  (".".join(["a" * 63] * 3 + ["b" * 62]), False),  # 254
                  ("a..b", False), (".a", False), (".", False), ("..", False), ("a.b..", False),
                  ("a#b", False), ("a/b", False), ("*.example", False), ("a\x01b", False),
-                 ("\xe9t\xe9.example", False), ("a,b", False)]
+                 ("a,b", False)]
         for host, good in cases:
             with self.subTest(host=host[:80]):
                 directory = tempfile.mkdtemp(dir=self.work)
@@ -292,15 +295,21 @@ class Files(unittest.TestCase):
              "revrecords: -:5: no host name\n", 1),
             ("refusals in line order, then the duplicates", b"192.0.2.1 a\n192.0.2.1 b\nx y\n",
              "revrecords: -:3: x: not an address\nrevrecords: -:2: 192.0.2.1: also on line 1\n", 1),
-            ("outside every zone: named, status 0", b"10.0.0.1 a\n10.0.0.1 b\n::1 c\n",
-             "revrecords: -:1: 10.0.0.1: in no zone\nrevrecords: -:2: 10.0.0.1: in no zone\n"
-             "revrecords: -:3: ::1: in no zone\n", 0),
+            ("outside every zone: named, status 0", b"10.0.0.1 a\n::1 c\n",
+             "revrecords: -:1: 10.0.0.1: in no zone\nrevrecords: -:2: ::1: in no zone\n", 0),
+            ("repeated outside every zone: refused", b"10.0.0.1 a\n192.0.2.1 b\n10.0.0.1 c\n",
+             "revrecords: -:1: 10.0.0.1: in no zone\nrevrecords: -:3: 10.0.0.1: in no zone\n"
+             "revrecords: -:3: 10.0.0.1: also on line 1\n", 1),
+            ("IPv4 and IPv6 with the same leading bits are not repeats", b"192.0.2.1 a\nc000:201:: b\n",
+             "revrecords: -:2: c000:201::: in no zone\n", 0),
+            ("a host that is not ASCII", "192.0.2.1 \u00e9t\u00e9.example\n".encode(),
+             "revrecords: -:1: \\xc3\\xa9t\\xc3\\xa9.example: not ASCII: write the host's A-label (xn--) form\n", 1),
             ("the last line without a line feed", b"192.0.2.1 a\n192.0.2.2", "revrecords: -:2: no host name\n", 1),
         ]
         for name, stdin, stderr, status in cases:
             with self.subTest(name):
                 directory = tempfile.mkdtemp(dir=self.work)
-                self.assertEqual(run_records(directory, prefixes, stdin), (status, b"", stderr.encode()))
+                self.assertEqual(run_records(directory, prefixes, stdin)[::2], (status, stderr.encode()))
                 self.assertEqual(os.listdir(directory) != [], status == 0)
 
     def test_prefixes_and_arguments_refused(self):
@@ -316,7 +325,7 @@ class Files(unittest.TestCase):
             done = subprocess.run([REVRECORDS] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   input=b"", timeout=TIMEOUT)
             self.assertEqual((done.returncode, done.stderr),
-                             (2, b"revrecords: usage: revrecords DIRECTORY PREFIX...\n"))
+                             (2, b"revrecords: usage: revrecords [OPTION]... DIRECTORY PREFIX...\n"))
         self.assertEqual(os.listdir(directory), [])
 
     def test_regeneration_replaces_every_file_and_touches_nothing_else(self):
@@ -375,7 +384,7 @@ class Files(unittest.TestCase):
                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
         if b"Sanitizer" in done.stderr:
             self.skipTest("a sanitizer's build needs more address space than the limit")
-        self.assertEqual((done.returncode, done.stderr), (2, b"revrecords: -: Cannot allocate memory\n"))
+        self.assertEqual((done.returncode, done.stderr), (2, b"revrecords: out of memory\n"))
         self.assertEqual(os.listdir(directory), [])
 
     def old_and_new(self):
@@ -386,15 +395,15 @@ class Files(unittest.TestCase):
         directory = self.directory()
         self.assertEqual(run_records(directory, prefixes, new)[0], 0)
         new_files = read_directory(directory)
-        self.assertEqual(run_records(directory, prefixes, old)[0], 0)
+        # The old list empties a zone of the new: allowed.
+        self.assertEqual(run_records(directory, prefixes, old, options=["--force"])[0], 0)
         old_files = read_directory(directory)
         return directory, prefixes, new, old_files, new_files
 
     def test_a_directory_missing_or_read_only(self):
         missing = os.path.join(self.work, "missing")
         self.assertEqual(run_records(missing, ["192.0.2.0/24"], b"192.0.2.1 a\n"),
-                         (2, b"", ("revrecords: %s/2.0.192.IN-ADDR.ARPA.ptr: No such file or directory\n" %
-                                   missing).encode()))
+                         (2, b"", ("revrecords: %s: No such file or directory\n" % missing).encode()))
         directory, prefixes, new, old_files, _ = self.old_and_new()
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             mounted = subprocess.run(["mount", "--bind", "-o", "ro", directory, directory],
@@ -408,7 +417,7 @@ class Files(unittest.TestCase):
             os.chmod(directory, 0o555)
             self.addCleanup(os.chmod, directory, 0o755)
             reason = "Permission denied"
-        status, _, err = run_records(directory, prefixes, new)
+        status, _, err = run_records(directory, prefixes, new, options=["--force"])
         self.assertEqual(status, 2)
         self.assertRegex(err.decode(), "^revrecords: %s/[^ ]+: %s\n$" % (directory, reason))
         self.assertEqual(read_directory(directory), old_files)
@@ -439,7 +448,9 @@ class Files(unittest.TestCase):
         if not STRACE:
             self.skipTest("no --strace given")
         directory, prefixes, new, old_files, new_files = self.old_and_new()
-        for call, when in (("fsync", 2), ("rename", 1), ("rename", 3), ("rename", len(new_files))):
+        renames = sum(old_files.get(name) != content for name, content in new_files.items())
+        self.assertGreaterEqual(renames, 3)
+        for call, when in (("fsync", 2), ("rename", 1), ("rename", 3), ("rename", renames)):
             with self.subTest(call=call, when=when):
                 # Back to the old files first.
                 for name in os.listdir(directory):
@@ -448,7 +459,7 @@ class Files(unittest.TestCase):
                     with open(os.path.join(directory, name), "w") as f:
                         f.write(content)
                 calls = "rename,renameat,renameat2" if call == "rename" else call
-                status, _, _ = run_records(directory, prefixes, new, wrapper=[
+                status, _, _ = run_records(directory, prefixes, new, options=["--force"], wrapper=[
                     STRACE, "-qq", "-o", os.devnull, "-e", "trace=" + calls,
                     "-e", "inject=%s:signal=SIGKILL:when=%d" % (calls, when)])
                 self.assertNotEqual(status, 0)
