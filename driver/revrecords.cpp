@@ -63,6 +63,7 @@ constexpr std::size_t kWindow = 64 * 1024;      // where a line's two fields mus
 constexpr std::size_t kReadSize = kWindow + 2;  // and the blank, or the CR LF, after them
 constexpr std::size_t kWriteSize = 64 * 1024;
 constexpr std::size_t kShownField = 64;
+constexpr char kPast[] = "the address and host are not within the line's first 65,536 bytes";
 constexpr std::size_t kNameRoom = ADDRTEXT_REVERSE_NAME_SIZE;
 constexpr std::size_t kLongestHost = 253;  // without its final dot
 constexpr std::size_t kFileRoom = kNameRoom + 8;
@@ -741,6 +742,7 @@ private:
     unsigned long long line_ = 1;  // the number of the line being read
     std::uint16_t source_ = 0;
     bool refused_ = false;
+    bool refused_at_line_ = false;  // the long line being skipped
     bool ran_out_ = false;  // of memory, or of the 32 bits that count lines and hosts
     // Three blocks: the one made, an old file's, and the output's.
     char* block_ = nullptr;
@@ -958,7 +960,6 @@ void Run::take_line(const char* p, const char* end, bool whole) {
     }
     const char* const line = p;
     const auto within = [line](const char* q) { return static_cast<std::size_t>(q - line) <= kWindow; };
-    const char kPast[] = "the address and host are not within the line's first 65,536 bytes";
     while (p != end && is_blank(*p)) {
         ++p;
     }
@@ -1115,6 +1116,25 @@ bool Run::read_lines(Source source, std::uint16_t number) {
     }
     std::size_t held = 0;
     bool skipping = false;  // the rest of a line longer than the buffer
+    // Of a line longer than the buffer, whether all of it so far was blank
+    // (so that it is judged at its end), and whether the last byte held was
+    // a carriage return, which a line feed may end.
+    bool blank = false;
+    bool carriage_return = false;
+    const auto rest_blank = [&](const char* from, const char* to, bool ends_line) {
+        if (carriage_return && from != to) {
+            blank = false;  // the return was inside the line
+        }
+        for (const char* q = from; blank && q != to; ++q) {
+            blank = is_blank(*q) || (*q == '\r' && q + 1 == to);
+        }
+        carriage_return = blank && from != to && to[-1] == '\r' && !ends_line;
+        if (!blank && skipping && !refused_at_line_) {
+            refused_ = true;
+            refused_at_line_ = true;
+            say(nullptr, 0, kPast);
+        }
+    };
     for (;;) {
         long got;
         do {
@@ -1140,6 +1160,8 @@ bool Run::read_lines(Source source, std::uint16_t number) {
              p = feed + 1, ++line_) {
             if (!skipping) {
                 take_line(p, feed != p && feed[-1] == '\r' ? feed - 1 : feed, true);
+            } else if (blank) {
+                rest_blank(p, feed, true);
             }
             skipping = false;
         }
@@ -1150,10 +1172,20 @@ bool Run::read_lines(Source source, std::uint16_t number) {
             break;
         }
         if (skipping) {
+            if (blank) {
+                rest_blank(p, last, false);
+            }
             p = last;
         } else if (p == buffer && last == buffer + kReadSize) {
-            // A line longer than the buffer: its fields from what is here.
-            take_line(p, last, false);
+            // A line longer than the buffer: its fields from what is here,
+            // or, if it is blank so far, from the rest of it.
+            refused_at_line_ = false;
+            blank = true;
+            carriage_return = false;
+            rest_blank(p, last, false);
+            if (!blank) {
+                take_line(p, last, false);
+            }
             skipping = true;
             p = last;
         }

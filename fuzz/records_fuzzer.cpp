@@ -158,8 +158,9 @@ std::string file_name(const std::string& zone, const char* ending) {
     return name;
 }
 
-// The model: the status, standard error, and the files by name.
-int model(const std::vector<std::string>& prefixes, const std::string& text, std::string& err,
+// The model: the status, standard error, standard output (every zone's
+// name, the folder being empty before), and the files by name.
+int model(const std::vector<std::string>& prefixes, const std::string& text, std::string& err, std::string& out,
           std::map<std::string, std::string>& files) {
     std::vector<Zone> zones;
     for (const std::string& prefix : prefixes) {
@@ -172,6 +173,16 @@ int model(const std::vector<std::string>& prefixes, const std::string& text, std
     zones.erase(std::unique(zones.begin(), zones.end(),
                             [](const Zone& a, const Zone& b) { return a.name == b.name; }),
                 zones.end());
+    // A classless child or a /32 inside a classless child is refused.
+    for (const Zone& outer : zones) {
+        for (const Zone& inner : zones) {
+            if (outer.classless && inner.prefix.family == 4 && inner.length > outer.length &&
+                holds(outer, inner.prefix)) {
+                err = "refused";
+                return 2;
+            }
+        }
+    }
     std::vector<Host> hosts;
     bool refused = false;
     std::size_t number = 0;
@@ -214,7 +225,10 @@ int model(const std::vector<std::string>& prefixes, const std::string& text, std
             continue;
         }
         if (!is_host(fields[1])) {
-            err += prefix + cut(fields[1]) + ": not a host name\n";
+            const bool ascii = std::all_of(fields[1].begin(), fields[1].end(),
+                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            err += prefix + cut(fields[1]) +
+                   (ascii ? ": not a host name\n" : ": not ASCII: write the host's A-label (xn--) form\n");
             refused = true;
             continue;
         }
@@ -225,8 +239,7 @@ int model(const std::vector<std::string>& prefixes, const std::string& text, std
             }
         }
         if (best == zones.size()) {
-            err += prefix + text_of(address) + ": in no zone\n";
-            continue;
+            err += prefix + text_of(address) + ": in no zone\n";  // and kept, for its repeats
         }
         std::string host = fields[1];
         if (host.back() == '.') {
@@ -249,11 +262,21 @@ int model(const std::vector<std::string>& prefixes, const std::string& text, std
         return 1;
     }
     std::sort(hosts.begin(), hosts.end(), [](const Host& a, const Host& b) { return a.address < b.address; });
+    std::vector<const Zone*> in_order;
+    for (const Zone& zone : zones) {
+        in_order.push_back(&zone);
+    }
+    std::sort(in_order.begin(), in_order.end(), [](const Zone* a, const Zone* b) {
+        return a->prefix < b->prefix || (a->prefix == b->prefix && a->length < b->length);
+    });
+    for (const Zone* zone : in_order) {
+        out += zone->name + "\n";
+    }
     for (std::size_t z = 0; z < zones.size(); ++z) {
         std::string& file = files[file_name(zones[z].name, ".ptr")];
         file = "$ORIGIN " + zones[z].name + ".\n";
         for (const Host& host : hosts) {
-            if (host.zone == z) {
+            if (host.zone == z) {  // never those in no zone
                 file += owner_of(zones[z], host.address) + " IN PTR " + host.host + ".\n";
             }
         }
@@ -362,19 +385,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t length = 0;
     std::FILE* err = open_memstream(&written, &length);
     FUZZ_CHECK(err != nullptr);
+    char* named = nullptr;
+    std::size_t named_length = 0;
+    std::FILE* out = open_memstream(&named, &named_length);
+    FUZZ_CHECK(out != nullptr);
     const int status = revptr::run_records(static_cast<int>(argv.size()), argv.data(), pipe_ends[0], out, err);
     std::fclose(err);
+    std::fclose(out);
     close(pipe_ends[0]);
     const std::string messages(written, length);
     std::free(written);
+    const std::string names(named, named_length);
+    std::free(named);
 
     std::string expected_err;
+    std::string expected_out;
     std::map<std::string, std::string> expected_files;
-    const int expected = model(prefixes, text, expected_err, expected_files);
+    const int expected = model(prefixes, text, expected_err, expected_out, expected_files);
     FUZZ_CHECK(status == expected);
     if (expected != 2) {
         FUZZ_CHECK(messages == expected_err);
     }
+    FUZZ_CHECK(names == expected_out);
     FUZZ_CHECK(files_in(scratch(), false) == expected_files);
     return 0;
 }
