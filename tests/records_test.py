@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Process-level tests of revrecords: the files it writes, its messages and status, and a name server serving them.
 
-    records_test.py --revrecords PATH [--strace PATH] [--nsd PATH] [unittest options]
+    records_test.py --revrecords PATH [--strace PATH] [--nsd PATH] [--knot PATH] [unittest options]
 
 The plain tests check the files against a model of the rules written here
 from integers (the zones of each prefix, the most specific zone served,
 owner names, the files' lines), never from a parser of address text. With
 --nsd, NSD serves zone files that $INCLUDE the records, on 127.0.0.1 at a
 free port, started and stopped by the test, and every host is asked for
-its PTR record over DNS with dnspython.
+its PTR record over DNS with dnspython. With --nsd and --knot, NSD loads
+whole zone files as the primary and Knot takes them by zone transfer as the
+secondary; and Knot, as a dynamic primary, takes a plan as TSIG-signed
+UPDATE messages.
 """
 
 import argparse
@@ -25,6 +28,7 @@ import unittest
 REVRECORDS = ""
 STRACE = ""
 NSD = ""
+KNOT = ""
 TIMEOUT = 300  # a guard against a hang, not a measure of speed
 
 
@@ -1048,16 +1052,334 @@ class NameServer(unittest.TestCase):
         self.expect_answers(self.sample(hosts, [changed, added]))
 
 
+def query(port, name, rdtype="PTR"):
+    import dns.message
+    import dns.query
+    return dns.query.udp(dns.message.make_query(name, rdtype), "127.0.0.1", port=port, timeout=5)
+
+
+def targets(port, name):
+    """The PTR targets for the name, a CNAME followed once; None for no such name."""
+    import dns.rcode
+    import dns.rdatatype
+    for _ in range(2):
+        reply = query(port, name)
+        found = [str(r.target) for rrset in reply.answer if rrset.rdtype == dns.rdatatype.PTR for r in rrset]
+        if found:
+            return found
+        cnames = [str(r.target) for rrset in reply.answer if rrset.rdtype == dns.rdatatype.CNAME for r in rrset]
+        if not cnames:
+            return None if reply.rcode() == dns.rcode.NXDOMAIN else []
+        name = cnames[0]
+    return []
+
+
+def serial_of(port, zone):
+    import dns.rdatatype
+    reply = query(port, zone + ".", "SOA")
+    for rrset in reply.answer:
+        if rrset.rdtype == dns.rdatatype.SOA:
+            return rrset[0].serial
+    return None
+
+
+class Server:
+    """A name server on 127.0.0.1 at a free port, started and stopped here."""
+
+    def __init__(self, test, command, config_of, ready_zone):
+        self.test = test
+        for _ in range(5):
+            self.port = free_port()
+            config = config_of(self.port)
+            self.process = subprocess.Popen(command(config), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            deadline = time.monotonic() + 60
+            while self.process.poll() is None:
+                try:
+                    if serial_of(self.port, ready_zone) is not None:
+                        test.addCleanup(self.stop)
+                        return
+                except Exception:
+                    pass
+                if time.monotonic() > deadline:
+                    self.stop()
+                    test.fail("%s did not answer" % command(config)[0])
+                time.sleep(0.1)
+            output = self.process.stdout.read().decode(errors="replace")
+            self.process.stdout.close()
+            if "in use" not in output:
+                test.fail("%s ended: %s" % (command(config)[0], output[-3000:]))
+        test.fail("no free port")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if not self.process.stdout.closed:
+            self.output = self.process.stdout.read().decode(errors="replace")
+            self.process.stdout.close()
+
+
+class Servers(unittest.TestCase):
+    """Whole zone files served for real: NSD loads them as the primary, Knot
+    transfers them as its secondary after NOTIFY; and Knot as a dynamic
+    primary takes the plan as signed UPDATE messages."""
+
+    PREFIXES = ["192.0.2.0/24", "192.0.2.64/26", "198.51.100.128/25", "10.0.0.0/16", "10.0.5.0/24",
+                "2001:db8::/32", "2001:db8:1::/48", "2001:db8:2::/63", "203.0.113.7/32"]
+
+    @classmethod
+    def setUpClass(cls):
+        if not NSD or not KNOT:
+            raise unittest.SkipTest("no --nsd and --knot given")
+
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+        self.zones_dir = os.path.join(self.work, "zones")
+        os.mkdir(self.zones_dir)
+
+    def regenerate(self, hosts, options=()):
+        lines = "".join("%s %s\n" % (text_of(f, v), host) for (f, v), host in hosts.items()).encode()
+        status, out, err = run_records(self.zones_dir, self.PREFIXES, lines, options=ZONE_OPTIONS + list(options))
+        self.assertEqual(status, 0, err[:2000])
+        return out.decode().split()
+
+    def zone_names(self):
+        names = []
+        for prefix in self.PREFIXES:
+            names += [zone.name() for zone in zones_of(*parse_prefix_text(prefix))]
+        return sorted(set(names))
+
+    def hosts(self, count, rng):
+        prefixes = [parse_prefix_text(p) for p in self.PREFIXES]
+        hosts = {}
+        while len(hosts) < count:
+            family, value, length = rng.choice(prefixes)
+            hosts[(family, value + rng.randrange(1 << (width(family) - length)))] = "host%d.example." % len(hosts)
+        return hosts
+
+    def query_name(self, family, value):
+        """The address's name; in a classless child whose parent is not
+        served here (its CNAMEs are another's), the name in the child."""
+        zones = [zone for p in self.PREFIXES for zone in zones_of(*parse_prefix_text(p))]
+        holding = max((z for z in zones if z.holds(family, value)), key=lambda z: z.length)
+        if holding.classless() and not any(z.holds(family, value) and z.length <= 24 for z in zones):
+            return "%s.%s." % (holding.owner(value), holding.name())
+        return ".".join(labels_of(family, value) + [SUFFIX[family]]) + "."
+
+    def expect_answers(self, port, hosts, removed=()):
+        wrong = []
+        for (family, value), host in hosts.items():
+            got = targets(port, self.query_name(family, value))
+            if got != [host]:
+                wrong.append((rfc5952(family, value), host, got))
+        for family, value in removed:
+            if targets(port, self.query_name(family, value)):
+                wrong.append((rfc5952(family, value), None))
+        self.assertEqual(wrong[:5], [], "%d hosts answer wrong on port %d" % (len(wrong), port))
+
+    def nsd_config(self, knot_port):
+        def config(port):
+            path = os.path.join(self.work, "nsd.conf")
+            with open(path, "w") as f:
+                f.write("server:\n  ip-address: 127.0.0.1\n  port: %d\n  do-ip6: no\n  username: \"\"\n"
+                        "  chroot: \"\"\n  zonesdir: \"%s\"\n  database: \"\"\n  zonelistfile: \"%s/zone.list\"\n"
+                        "  pidfile: \"%s/nsd.pid\"\n  xfrdfile: \"%s/xfrd.state\"\n  xfrdir: \"%s\"\n"
+                        "  logfile: \"%s/nsd.log\"\n  server-count: 1\n  verbosity: 1\n"
+                        "remote-control:\n  control-enable: no\n" % ((port,) + (self.work,) * 6))
+                for name in self.zone_names():
+                    f.write("zone:\n  name: \"%s\"\n  zonefile: \"%s/%s.zone\"\n"
+                            "  notify: 127.0.0.1@%d NOKEY\n  provide-xfr: 127.0.0.1 NOKEY\n" %
+                            (name, self.zones_dir, name.replace("/", "-"), knot_port))
+            return path
+        return config
+
+    def knot_config(self, name, zones, key=None, primary_port=None):
+        def config(port):
+            storage = os.path.join(self.work, name)
+            os.makedirs(os.path.join(storage, "db"), exist_ok=True)
+            text = ("server:\n  rundir: \"%s\"\n  listen: 127.0.0.1@%d\n  background-workers: 1\n"
+                    "  udp-workers: 1\n  tcp-workers: 1\n"
+                    "database:\n  storage: \"%s/db\"\n"
+                    "log:\n  - target: stdout\n    any: info\n" % (storage, port, storage))
+            if key:
+                text += "key:\n  - id: update\n    algorithm: hmac-sha256\n    secret: %s\n" % key
+                text += ("acl:\n  - id: update\n    key: update\n    action: update\n"
+                         "  - id: transfer\n    address: 127.0.0.1\n    action: transfer\n")
+            else:
+                text += ("remote:\n  - id: primary\n    address: 127.0.0.1@%d\n"
+                         "acl:\n  - id: notify\n    address: 127.0.0.1\n    action: notify\n" % primary_port())
+            text += "zone:\n"
+            for zone in zones:
+                if key:
+                    text += ("  - domain: \"%s\"\n    file: \"%s/%s.zone\"\n    zonefile-sync: -1\n"
+                             "    zonefile-load: whole\n    journal-content: changes\n    acl: [update, transfer]\n" %
+                             (zone, self.zones_dir, zone.replace("/", "-")))
+                else:
+                    text += ("  - domain: \"%s\"\n    storage: \"%s\"\n    file: \"%s.zone\"\n"
+                             "    master: primary\n    acl: notify\n" % (zone, storage, zone.replace("/", "-")))
+            path = os.path.join(self.work, name + ".conf")
+            with open(path, "w") as f:
+                f.write(text)
+            return path
+        return config
+
+    def test_a_primary_and_its_secondary(self):
+        rng = random.Random(11)
+        hosts = self.hosts(5000, rng)
+        self.regenerate(hosts)
+        zones = self.zone_names()
+        # The secondary first, at a port the primary then notifies.
+        nsd_port = [0]
+        knot = None
+        knot_port = free_port()
+
+        def knot_config(port):
+            return self.knot_config("secondary", zones, primary_port=lambda: nsd_port[0])(port)
+        nsd = Server(self, lambda config: [NSD, "-d", "-c", config], self.nsd_config(knot_port), zones[0])
+        nsd_port[0] = nsd.port
+        # Knot's port is the one NSD notifies: taken as chosen.
+        knot_config_path = knot_config(knot_port)
+        knot = subprocess.Popen([KNOT, "-c", knot_config_path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+        def stop_knot():
+            knot.terminate()
+            knot.wait(timeout=30)
+            knot.stdout.close()
+        self.addCleanup(stop_knot)
+        before = {zone: serial_of(nsd.port, zone) for zone in zones}
+        self.wait_for(lambda: all(self.safe_serial(knot_port, z) == before[z] for z in zones), "the first transfer")
+        self.expect_answers(nsd.port, hosts)
+        self.expect_answers(knot_port, hosts)
+
+        # Some zones change: a host removed, one changed, one added.
+        keys = list(hosts)
+        removed = keys[0]
+        del hosts[removed]
+        hosts[keys[1]] = "changed.example."
+        added = next(key for key in self.hosts(6000, random.Random(12)) if key not in hosts and key != removed)
+        hosts[added] = "added.example."
+        changed = self.regenerate(hosts)
+        self.assertTrue(1 <= len(changed) <= 3, changed)
+        nsd.process.send_signal(signal.SIGHUP)
+        self.wait_for(lambda: all(self.safe_serial(knot_port, z) == serial_of(nsd.port, z) for z in zones) and
+                      all(serial_of(nsd.port, z) != before[z] for z in changed), "the changed zones' transfer")
+        after = {zone: serial_of(nsd.port, zone) for zone in zones}
+        self.assertEqual(sorted(z for z in zones if after[z] != before[z]), sorted(changed))
+        self.expect_answers(nsd.port, hosts, [removed])
+        self.expect_answers(knot_port, hosts, [removed])
+        # The same list again: no file and no serial changes.
+        stats = {name: os.stat(os.path.join(self.zones_dir, name)).st_mtime_ns for name in os.listdir(self.zones_dir)}
+        self.assertEqual(self.regenerate(hosts), [])
+        self.assertEqual(stats, {name: os.stat(os.path.join(self.zones_dir, name)).st_mtime_ns
+                                 for name in os.listdir(self.zones_dir)})
+
+    def safe_serial(self, port, zone):
+        try:
+            return serial_of(port, zone)
+        except Exception:
+            return None
+
+    def wait_for(self, condition, what):
+        deadline = time.monotonic() + 90
+        while not condition():
+            if time.monotonic() > deadline:
+                self.fail("timed out waiting for %s" % what)
+            time.sleep(0.2)
+
+    def test_a_dynamic_primary_takes_the_plan(self):
+        import base64
+        import dns.query
+        import dns.tsigkeyring
+        import dns.update
+        import dns.zone
+        secret = base64.b64encode(os.urandom(32)).decode()
+        rng = random.Random(21)
+        old = self.hosts(2000, rng)
+        self.regenerate(old)
+        zones = self.zone_names()
+        knot = Server(self, lambda config: [KNOT, "-c", config], self.knot_config("dynamic", zones, key=secret),
+                      zones[0])
+        # The new list: a tenth of the hosts changed, a few removed, some added.
+        new = dict(old)
+        keys = list(new)
+        for key in keys[:200]:
+            new[key] = "renamed-" + new[key]
+        for key in keys[200:220]:
+            del new[key]
+        for key, host in self.hosts(2300, random.Random(22)).items():
+            if key not in old and len(new) < 2300:
+                new[key] = "new-" + host
+        lines = "".join("%s %s\n" % (text_of(f, v), host) for (f, v), host in new.items()).encode()
+        status, plan, err = run_records(self.zones_dir, self.PREFIXES, lines, options=ZONE_OPTIONS + ["--plan"])
+        self.assertEqual(status, 0, err)
+        keyring = dns.tsigkeyring.from_text({"update": secret})
+        messages = 0
+        update = None
+        for line in plan.decode().splitlines():
+            words = line.split()
+            if words[0] == "zone":
+                update = dns.update.Update(words[1], keyring=keyring, keyname="update",
+                                           keyalgorithm="hmac-sha256")
+            elif words[0] == "send":
+                reply = dns.query.tcp(update, "127.0.0.1", port=knot.port, timeout=30)
+                if reply.rcode() != 0:
+                    knot.stop()
+                    self.fail("%s\n%s" % (reply, knot.output[-3000:]))
+                messages += 1
+            elif words[1] == "delete":
+                update.delete(words[2], words[4], words[5])
+            else:
+                update.add(words[2], int(words[3]), words[5], words[6])
+        self.assertGreater(messages, 1)
+        # Knot now holds what a full regeneration writes, but for the SOA.
+        self.regenerate(new)
+        for zone in zones:
+            path = os.path.join(self.zones_dir, zone.replace("/", "-") + ".zone")
+            written = dns.zone.from_file(path, origin=zone + ".", relativize=False)
+            served = dns.zone.from_xfr(dns.query.xfr("127.0.0.1", zone + ".", port=knot.port, timeout=30,
+                                                     relativize=False),
+                                       relativize=False)
+            # Knot writes names in lowercase.
+            strip = lambda z: sorted((str(name).lower(), rdataset.to_text().lower()) for name, node in z.nodes.items()
+                                     for rdataset in node.rdatasets if rdataset.rdtype != 6)
+            self.assertEqual(strip(served), strip(written), zone)
+        removed = [key for key in old if key not in new]
+        self.expect_answers(knot.port, dict(list(new.items())[::7]), removed)
+        # And the plan from the regenerated files is empty.
+        self.assertEqual(run_records(self.zones_dir, self.PREFIXES, lines, options=ZONE_OPTIONS + ["--plan"]),
+                         (0, b"", b""))
+
+    def test_the_guard_against_a_truncated_list(self):
+        hosts = self.hosts(400, random.Random(31))
+        self.regenerate(hosts)
+        before = read_directory(self.zones_dir)
+        half = dict(list(hosts.items())[::2])
+        lines = "".join("%s %s\n" % (text_of(f, v), host) for (f, v), host in half.items()).encode()
+        status, out, err = run_records(self.zones_dir, self.PREFIXES, lines, options=ZONE_OPTIONS)
+        self.assertEqual((status, out), (1, b""))
+        self.assertRegex(err.decode(), r"^(revrecords: [^ ]+: would remove [0-9]+ of [0-9]+ records\n)+$")
+        self.assertEqual(read_directory(self.zones_dir), before)
+        self.assertEqual(self.regenerate(half, ["--force"]) != [], True)
+
+
 def main():
-    global REVRECORDS, STRACE, NSD
+    global REVRECORDS, STRACE, NSD, KNOT
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--revrecords", required=True)
     parser.add_argument("--strace")
     parser.add_argument("--nsd")
+    parser.add_argument("--knot")
     options, rest = parser.parse_known_args()
     REVRECORDS = os.path.abspath(options.revrecords)
     STRACE = options.strace or ""
     NSD = options.nsd or ""
+    KNOT = options.knot or ""
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
