@@ -406,44 +406,9 @@ struct Source {
     int fd;
 };
 
-// The stream of a plan or of the changed zones' names, in blocks.
-class Output {
-public:
-    Output(std::FILE* out, char* block) : out_(out), block_(block) {}
-    void put(const char* text, std::size_t length) {
-        while (length != 0) {
-            if (used_ == kWriteSize) {
-                flush();
-            }
-            const std::size_t part = std::min(length, kWriteSize - used_);
-            std::memcpy(block_ + used_, text, part);
-            used_ += part;
-            text += part;
-            length -= part;
-        }
-    }
-    void put(const char* text) { put(text, std::strlen(text)); }
-    void put_number(unsigned long value) {
-        char digits[24];
-        put(digits, static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%lu", value)));
-    }
-    bool flush() {
-        if (used_ != 0 && std::fwrite(block_, 1, used_, out_) != used_) {
-            failed_ = true;
-        }
-        used_ = 0;
-        return !failed_ && std::fflush(out_) == 0 && std::ferror(out_) == 0;
-    }
-
-private:
-    std::FILE* out_;
-    char* block_;
-    std::size_t used_ = 0;
-    bool failed_ = false;
-};
-
 // Where a file's bytes go as they are made: into a new file, or compared
-// with an old one's, so that a file that would not change is never written.
+// with an old one's, so that a file that would not change is never written;
+// or into memory, or a stream (a plan, the names of the zones changed).
 class Sink {
 public:
     Sink(char* block, char* old) : block_(block), old_(old) {}
@@ -454,6 +419,10 @@ public:
     void capture(List<char>* bytes) {
         start(-1, false);
         capture_ = bytes;
+    }
+    void onto(std::FILE* stream) {
+        start(-1, false);
+        stream_ = stream;
     }
 
     void put(const char* text, std::size_t length) {
@@ -503,6 +472,7 @@ private:
     void start(int fd, bool comparing) {
         fd_ = fd;
         capture_ = nullptr;
+        stream_ = nullptr;
         comparing_ = comparing;
         differs_ = false;
         error_ = 0;
@@ -513,6 +483,7 @@ private:
     char* block_;
     char* old_;
     List<char>* capture_ = nullptr;
+    std::FILE* stream_ = nullptr;
     int fd_ = -1;
     bool comparing_ = false;
     bool differs_ = false;
@@ -544,6 +515,11 @@ void Sink::flush() {
     if (capture_ != nullptr) {
         if (error_ == 0 && !capture_->append(block_, used_)) {
             error_ = ENOMEM;
+        }
+    } else if (stream_ != nullptr) {
+        if (error_ == 0 && ((used_ != 0 && std::fwrite(block_, 1, used_, stream_) != used_) ||
+                            std::fflush(stream_) != 0 || std::ferror(stream_) != 0)) {
+            error_ = errno != 0 ? errno : EIO;
         }
     } else if (comparing_) {
         if (!differs()) {
@@ -747,7 +723,7 @@ private:
     // Three blocks: the one made, an old file's, and the output's.
     char* block_ = nullptr;
     // A plan's message under way: its zone's name, and its records' bytes.
-    Output* plan_ = nullptr;
+    Sink* plan_ = nullptr;
     std::uint32_t plan_zone_ = kNoZone;
     bool plan_open_ = false;
     std::size_t plan_bytes_ = 0;
@@ -960,6 +936,10 @@ void Run::take_line(const char* p, const char* end, bool whole) {
     }
     const char* const line = p;
     const auto within = [line](const char* q) { return static_cast<std::size_t>(q - line) <= kWindow; };
+    const auto refuse = [this](const char* text, std::size_t length, const char* reason) {
+        refused_ = true;
+        say(text, length, reason);
+    };
     while (p != end && is_blank(*p)) {
         ++p;
     }
@@ -967,9 +947,7 @@ void Run::take_line(const char* p, const char* end, bool whole) {
         return;
     }
     if (p == end || !within(p + 1)) {
-        refused_ = true;
-        say(nullptr, 0, kPast);
-        return;
+        return refuse(nullptr, 0, kPast);
     }
     if (*p == '#') {
         return;
@@ -978,49 +956,35 @@ void Run::take_line(const char* p, const char* end, bool whole) {
     p = next_blank(p, end);
     const auto field_length = static_cast<std::size_t>(p - field);
     if (!within(p) || (p == end && !whole)) {
-        refused_ = true;
-        say(nullptr, 0, kPast);
-        return;
+        return refuse(nullptr, 0, kPast);
     }
     addrtext::AddressBuffer address{};
     const int family = addrtext::parse_any_n(field, field_length, address);
     if (family == 0) {
-        refused_ = true;
-        say(field, field_length, "not an address");
-        return;
+        return refuse(field, field_length, "not an address");
     }
     while (p != end && is_blank(*p)) {
         ++p;
     }
     if (p == end && whole) {
-        refused_ = true;
-        say(nullptr, 0, "no host name");
-        return;
+        return refuse(nullptr, 0, "no host name");
     }
     if (p == end || !within(p + 1)) {
-        refused_ = true;
-        say(nullptr, 0, kPast);
-        return;
+        return refuse(nullptr, 0, kPast);
     }
     if (*p == '#') {
-        refused_ = true;
-        say(nullptr, 0, "no host name");
-        return;
+        return refuse(nullptr, 0, "no host name");
     }
     const char* const host = p;
     p = next_blank(p, end);
     const std::size_t host_length = static_cast<std::size_t>(p - host);
     if (!within(p) || (p == end && !whole)) {
-        refused_ = true;
-        say(nullptr, 0, kPast);
-        return;
+        return refuse(nullptr, 0, kPast);
     }
     if (!is_host_name(host, host_length)) {
-        refused_ = true;
-        say(host, host_length,
+        return refuse(host, host_length,
             has_high_byte(host, host_length) ? "not ASCII: write the host's A-label (xn--) form"
                                              : "not a host name");
-        return;
     }
     keep(family, bits_of(address), host, host_length);
 }
@@ -1922,17 +1886,18 @@ int Run::write_zones() {
     name_stale(settings_.remove_stale);
     // The renames and removals themselves reach the disk.
     fsync(directory_fd_);
-    Output output(out_, block_ + 2 * kWriteSize);
+    Sink output(block_ + 2 * kWriteSize, nullptr);
+    output.onto(out_);
     for (std::uint32_t z = 0; z < zones_.size(); ++z) {
         if (changed[z] != 0) {
             output.put(zones_[z].name);
             output.put("\n");
         }
     }
-    if (!output.flush()) {
+    if (!output.finish()) {
         Message message(err_);
         message.put("revrecords: standard output: ");
-        message.put(std::strerror(errno != 0 ? errno : EIO));
+        message.put(std::strerror(output.error()));
         message.put("\n");
         message.end();
         return 2;
@@ -1954,7 +1919,8 @@ int Run::plan() {
     for (int pass = 0; pass < 2; ++pass) {
         // First each zone compared and judged; then, where none is refused,
         // the plan of each that changed.
-        Output output(out_, block_ + 2 * kWriteSize);
+        Sink output(block_ + 2 * kWriteSize, nullptr);
+        output.onto(out_);
         plan_ = &output;
         for (std::uint32_t z = 0; z < zones_.size(); ++z) {
             if (pass == 1 && changed[z] == 0) {
@@ -1988,10 +1954,10 @@ int Run::plan() {
         if (tripped) {
             return 1;
         }
-        if (pass == 1 && !output.flush()) {
+        if (pass == 1 && !output.finish()) {
             Message message(err_);
             message.put("revrecords: standard output: ");
-            message.put(std::strerror(errno != 0 ? errno : EIO));
+            message.put(std::strerror(output.error()));
             message.put("\n");
             message.end();
             return 2;
