@@ -67,6 +67,7 @@ constexpr char kPast[] = "the address and host are not within the line's first 6
 constexpr std::size_t kNameRoom = ADDRTEXT_REVERSE_NAME_SIZE;
 constexpr std::size_t kLongestHost = 253;  // without its final dot
 constexpr std::size_t kFileRoom = kNameRoom + 8;
+constexpr std::size_t kTemporaryRoom = kFileRoom + 32;  // ".FILE.PID~"
 constexpr std::uint32_t kNoZone = UINT32_MAX;
 // The guard: a zone of at least kGuardedRecords PTRs may lose at most
 // kGuardPercent of them in one run.
@@ -160,10 +161,6 @@ public:
         const char* const base = bytes_.begin();
         std::sort(offsets_.begin(), offsets_.end(),
                   [base](std::uint32_t a, std::uint32_t b) { return std::strcmp(base + a, base + b) < 0; });
-    }
-    void clear() {
-        bytes_.shrink_to(0);
-        offsets_.shrink_to(0);
     }
 
 private:
@@ -400,11 +397,16 @@ struct Settings {
     bool whole_zones() const { return primary[0] != '\0'; }
 };
 
-// Where host lines come from.
-struct Source {
-    const char* name;
-    int fd;
-};
+// "revrecords: NAME: REASON", for a file, a directory or a stream.
+void say_failure(std::FILE* err, const char* name, const char* reason) {
+    Message message(err);
+    message.put("revrecords: ");
+    message.put_shown(name);
+    message.put(": ");
+    message.put(reason);
+    message.put("\n");
+    message.end();
+}
 
 // Where a file's bytes go as they are made: into a new file, or compared
 // with an old one's, so that a file that would not change is never written;
@@ -666,7 +668,11 @@ private:
     std::uint32_t place(int family, Bits address) const;
     bool is_served(const char* file, bool& ours) const;
     void find_parents();
-    bool read_lines(Source source, std::uint16_t number);
+    bool read_lines(int fd, std::uint16_t number);
+    // The name of a source of host lines, as its messages give it.
+    const char* source_name(std::uint16_t source) const {
+        return settings_.hosts.size() == 0 ? "-" : settings_.hosts[source];
+    }
     void take_line(const char* p, const char* end, bool whole);
     void keep(int family, Bits address, const char* host, std::size_t host_length);
     void say(const char* text, std::size_t length, const char* reason);
@@ -1022,45 +1028,26 @@ void Run::say_address(int family, Bits address) {
     say(text, length, "in no zone");
 }
 
+// The host lines of each --hosts file in turn, or of standard input.
 int Run::read_sources() {
-    List<Source> sources;
-    const char* const standard_input = "-";
-    if (settings_.hosts.size() == 0) {
-        if (!sources.push(Source{standard_input, -1})) {
-            say_out_of_memory();
-            return 2;
-        }
-    }
-    for (const char* name : settings_.hosts) {
-        if (!sources.push(Source{name, -1})) {
-            say_out_of_memory();
-            return 2;
-        }
-    }
-    if (sources.size() > UINT16_MAX) {
+    const std::size_t count = settings_.hosts.size() == 0 ? 1 : settings_.hosts.size();
+    if (count > UINT16_MAX) {
         Message message(err_);
         message.put("revrecords: more than 65,535 host files\n");
         message.end();
         return 2;
     }
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        Source source = sources[i];
-        const bool is_standard_input = std::strcmp(source.name, "-") == 0;
-        source.fd = is_standard_input ? in_ : open(source.name, O_RDONLY | O_CLOEXEC);
-        if (source.fd < 0) {
-            const int error = errno;
-            Message message(err_);
-            message.put("revrecords: ");
-            message.put_shown(source.name);
-            message.put(": ");
-            message.put(std::strerror(error));
-            message.put("\n");
-            message.end();
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* const name = source_name(static_cast<std::uint16_t>(i));
+        const bool is_standard_input = std::strcmp(name, "-") == 0;
+        const int fd = is_standard_input ? in_ : open(name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            say_failure(err_, name, std::strerror(errno));
             return 2;
         }
-        const bool read = read_lines(source, static_cast<std::uint16_t>(i));
+        const bool read = read_lines(fd, static_cast<std::uint16_t>(i));
         if (!is_standard_input) {
-            close(source.fd);
+            close(fd);
         }
         if (!read) {
             return 2;
@@ -1069,8 +1056,8 @@ int Run::read_sources() {
     return ran_out_ ? 2 : 0;
 }
 
-bool Run::read_lines(Source source, std::uint16_t number) {
-    source_name_ = source.name;
+bool Run::read_lines(int fd, std::uint16_t number) {
+    source_name_ = source_name(number);
     source_ = number;
     line_ = 1;
     char* const buffer = static_cast<char*>(std::malloc(kReadSize));
@@ -1102,18 +1089,12 @@ bool Run::read_lines(Source source, std::uint16_t number) {
     for (;;) {
         long got;
         do {
-            got = static_cast<long>(read(source.fd, buffer + held, kReadSize - held));
+            got = static_cast<long>(read(fd, buffer + held, kReadSize - held));
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             const int error = errno;
             std::free(buffer);
-            Message message(err_);
-            message.put("revrecords: ");
-            message.put_shown(source.name);
-            message.put(": ");
-            message.put(std::strerror(error));
-            message.put("\n");
-            message.end();
+            say_failure(err_, source_name_, std::strerror(error));
             return false;
         }
         const char* p = buffer;
@@ -1186,7 +1167,7 @@ bool Run::find_duplicates() {
         addrtext::format_address(family, address_of(record.address), text, sizeof text);
         Message message(err_);
         message.put("revrecords: ");
-        message.put_shown(record.source == 0 && settings_.hosts.size() == 0 ? "-" : settings_.hosts[record.source]);
+        message.put_shown(source_name(record.source));
         message.put(":");
         message.put_number(record.line);
         message.put(": ");
@@ -1195,7 +1176,7 @@ bool Run::find_duplicates() {
             message.put(": also on line ");
         } else {
             message.put(": also on ");
-            message.put_shown(settings_.hosts[first.source]);
+            message.put_shown(source_name(first.source));
             message.put(":");
         }
         message.put_number(first.line);
@@ -1233,13 +1214,7 @@ int Run::lock_directory() {
         }
     }
     if (error != 0) {
-        Message message(err_);
-        message.put("revrecords: ");
-        message.put_shown(settings_.directory);
-        message.put(": ");
-        message.put(std::strerror(error));
-        message.put("\n");
-        message.end();
+        say_failure(err_, settings_.directory, std::strerror(error));
         return 2;
     }
     return 0;
@@ -1721,7 +1696,7 @@ void Run::name_stale(bool remove) {
         const char* reason = nullptr;
         if (name[0] == '.' && length > 2 && name[length - 1] == '~') {
             // ".FILE.PID~"
-            char file[kFileRoom + 32];
+            char file[kTemporaryRoom];
             const char* last_dot = name + length;
             while (last_dot != name && *last_dot != '.') {
                 --last_dot;
@@ -1777,7 +1752,7 @@ public:
     Written& operator=(const Written&) = delete;
     ~Written() {
         for (std::size_t i = renamed_; i < files_.size(); ++i) {
-            char name[kFileRoom + 32];
+            char name[kTemporaryRoom];
             temporary_name(files_[i].file, name, sizeof name);
             unlinkat(directory_, name, 0);
         }
@@ -1839,7 +1814,7 @@ int Run::write_zones() {
             // A new file, never one that is there (a link someone put in
             // its place is not followed); one left by an earlier run of the
             // same number goes. The umask decides its mode, as for any file.
-            char name[kFileRoom + 32];
+            char name[kTemporaryRoom];
             temporary_name(pending.file, name, sizeof name);
             const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
             int fd = openat(directory_fd_, name, flags, 0666);
@@ -1873,7 +1848,7 @@ int Run::write_zones() {
     }
     for (; written.renamed_ < written.files_.size(); ++written.renamed_) {
         const Pending& pending = written.files_[written.renamed_];
-        char name[kFileRoom + 32];
+        char name[kTemporaryRoom];
         temporary_name(pending.file, name, sizeof name);
         if (renameat(directory_fd_, name, directory_fd_, pending.file) != 0) {
             say_errno(pending.file, errno);
@@ -1895,11 +1870,7 @@ int Run::write_zones() {
         }
     }
     if (!output.finish()) {
-        Message message(err_);
-        message.put("revrecords: standard output: ");
-        message.put(std::strerror(output.error()));
-        message.put("\n");
-        message.end();
+        say_failure(err_, "standard output", std::strerror(output.error()));
         return 2;
     }
     return 0;
@@ -1955,11 +1926,7 @@ int Run::plan() {
             return 1;
         }
         if (pass == 1 && !output.finish()) {
-            Message message(err_);
-            message.put("revrecords: standard output: ");
-            message.put(std::strerror(output.error()));
-            message.put("\n");
-            message.end();
+            say_failure(err_, "standard output", std::strerror(output.error()));
             return 2;
         }
     }
