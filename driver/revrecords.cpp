@@ -1409,8 +1409,13 @@ bool Run::walk(std::uint32_t z, Kind kind, const char* file, int old, Change& ch
     Bits last{0, 0};
     char owner[kNameRoom];
     char host[kLongestHost + 2];
-    const auto new_record = [&](const Record& record, RecordLine& line) {
+    // A new record's line, for a plan.
+    const auto add = [&](const Record& record) {
+        if (!planning) {
+            return;
+        }
         const int family = record.family == 6 ? AF_INET6 : AF_INET;
+        RecordLine line{};
         line.owner = owner;
         line.owner_length = addrtext::owner_name(family, address_of(record.address), zone.key.length, owner,
                                                  sizeof owner);
@@ -1420,13 +1425,7 @@ bool Run::walk(std::uint32_t z, Kind kind, const char* file, int old, Change& ch
         host[record.host_length] = '.';
         line.data = host;
         line.data_length = record.host_length + 1u;
-    };
-    const auto add = [&](const Record& record) {
-        if (planning) {
-            RecordLine line{};
-            new_record(record, line);
-            plan_line("add", z, line, true);
-        }
+        plan_line("add", z, line, true);
     };
     const char* text = nullptr;
     std::size_t length = 0;
@@ -1443,7 +1442,7 @@ bool Run::walk(std::uint32_t z, Kind kind, const char* file, int old, Change& ch
             continue;
         }
         if (!is_type(line, "PTR")) {
-            if (kind == Kind::kZone && !old_others.add(text, length)) {
+            if (kind == Kind::kZone && planning && !old_others.add(text, length)) {
                 return say_out_of_memory();
             }
             continue;
