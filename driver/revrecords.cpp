@@ -700,7 +700,7 @@ private:
     void plan_line(const char* verb, std::uint32_t z, const RecordLine& record, bool with_ttl);
     bool plan_others(std::uint32_t z, Texts& old_others);
     void plan_send();
-    void name_stale(bool remove);
+    bool name_stale(bool remove);
     bool allocate_blocks();
 
     const Settings& settings_;
@@ -1678,17 +1678,21 @@ bool Run::is_served(const char* file, bool& ours) const {
 }
 
 // Names the files of zones no longer served, and those that an earlier
-// run left at a temporary name; removes them when asked.
-void Run::name_stale(bool remove) {
+// run left at a temporary name; removes them when asked. False, said,
+// where the directory could not be read.
+bool Run::name_stale(bool remove) {
     const int fd = dup(directory_fd_);
     DIR* const directory = fd < 0 ? nullptr : fdopendir(fd);
     if (directory == nullptr) {
+        const int error = errno;
         if (fd >= 0) {
             close(fd);
         }
-        return;
+        say_failure(err_, settings_.directory, std::strerror(error));
+        return false;
     }
-    for (const dirent* entry; (entry = readdir(directory)) != nullptr;) {
+    // readdir tells its end from a failure by errno alone.
+    for (const dirent* entry; (errno = 0, entry = readdir(directory)) != nullptr;) {
         const char* const name = entry->d_name;
         const std::size_t length = std::strlen(name);
         bool ours = false;
@@ -1729,7 +1733,13 @@ void Run::name_stale(bool remove) {
         message.put(remove ? ": removed\n" : "\n");
         message.end();
     }
+    const int error = errno;
     closedir(directory);
+    if (error != 0) {
+        say_failure(err_, settings_.directory, std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 // A file to be renamed into place: its final name and its zone.
@@ -1857,7 +1867,7 @@ int Run::write_zones() {
             return 2;
         }
     }
-    name_stale(settings_.remove_stale);
+    const bool listed = name_stale(settings_.remove_stale);
     // The renames and removals themselves reach the disk.
     fsync(directory_fd_);
     Sink output(block_ + 2 * kWriteSize, nullptr);
@@ -1872,7 +1882,7 @@ int Run::write_zones() {
         say_failure(err_, "standard output", std::strerror(output.error()));
         return 2;
     }
-    return 0;
+    return listed ? 0 : 2;
 }
 
 int Run::plan() {

@@ -156,7 +156,9 @@ def expected_files(prefixes, hosts):
 
 
 def run_records(directory, prefixes, stdin, wrapper=(), options=()):
-    done = subprocess.run(list(wrapper) + [REVRECORDS] + list(options) + [directory] + prefixes, input=stdin,
+    # LeakSanitizer cannot run under a tracer such as strace: off there.
+    env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0") if wrapper else None
+    done = subprocess.run(list(wrapper) + [REVRECORDS] + list(options) + [directory] + prefixes, input=stdin, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
     return done.returncode, done.stdout, done.stderr
 
