@@ -18,6 +18,11 @@
 // moves to the front before the next read. A line longer than the buffer
 // goes through in pieces: its field must lie in the first block (an address
 // is at most 45 bytes, a name 73), and its rest is passed on as it comes.
+// A read that fails ends the file, and no byte read before it is lost: of a
+// line whose line feed did not come, a short line is left out whole (it may
+// be cut anywhere, its field too), while a long one, already begun, ends
+// where the bytes end, as a file's last line does, and its field, if the
+// failure cut it, is refused.
 // The buffer is allocated once a file, off the stack, so that revfile runs
 // within as little stack as the other commands.
 //
@@ -132,6 +137,7 @@ private:
     REVPTR_COLD void write_long_line(int family, const char* rest, std::size_t length);
     REVPTR_COLD void begin_long_line(int family);
     REVPTR_COLD bool start_long_line(const char* field, const char* field_end);
+    REVPTR_COLD void end_cut_line(const char* p, const char* end);
     REVPTR_COLD void refuse(const char* field, std::size_t length, bool whole = true);
 
     Lines& lines_;
@@ -207,6 +213,27 @@ REVPTR_COLD void FileLines::convert_line(const char* p, const char* end) {
         ++field_end;
     }
     convert(p, field_end, end);
+}
+
+// The part of a long line read before a failed read, its leading blanks
+// dropped: converted as a last line, but for a field that reaches its end,
+// which may be cut.
+void FileLines::end_cut_line(const char* p, const char* end) {
+    while (p != end && is_blank(*p)) {
+        ++p;
+    }
+    if (p == end || *p == '#') {
+        return;
+    }
+    const char* field_end = p;
+    while (field_end != end && !is_blank(*field_end)) {
+        ++field_end;
+    }
+    if (field_end == end) {
+        refuse(p, static_cast<std::size_t>(field_end - p), false);
+    } else {
+        convert(p, field_end, end);
+    }
 }
 
 // The field [field, field_end), then the rest of its line up to end.
@@ -348,6 +375,9 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
     std::size_t end = 0;
     bool at_end = false;
     Mode mode = Mode::kLineStart;
+    // At the line start: the line began before the buffer, its blanks
+    // having filled it and gone.
+    bool blanks_gone = false;
     for (;;) {
         // The scan's last word may read past the line feed: bytes set, if
         // never read into.
@@ -379,30 +409,38 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
                 p = kept;
             }
         }
+        std::size_t room = kReadSize;
         if (mode == Mode::kLineStart) {
             p = convert_whole_lines(p, last);
+            blanks_gone = blanks_gone && p == buffer;
             if (at_end) {
                 if (p != last) {
                     convert_line(p, last);  // the last line, without a line feed
                 }
                 p = last;
-            } else if (p == buffer && last == buffer + kReadSize) {
+            } else if (p == buffer && last >= buffer + kReadSize) {
                 // A line longer than the buffer: blanks before its field go,
                 // so that the field starts the buffer.
                 char* field = p;
                 while (field != last && is_blank(*field)) {
                     ++field;
                 }
+                char* field_end = field;
+                while (field_end != last && !is_blank(*field_end)) {
+                    ++field_end;
+                }
                 if (field != p) {
                     p = field;
+                    blanks_gone = true;
                 } else if (*field == '#') {
                     mode = Mode::kSkip;
                     p = last;
+                } else if (field_end == last && last == buffer + kReadSize && last[-1] == '\r') {
+                    // A field that fills the buffer but for a carriage
+                    // return: one byte more tells whether the return ends
+                    // the line, and the field is whole, or is in the field.
+                    room = kReadSize + 1;
                 } else {
-                    char* field_end = field;
-                    while (field_end != last && !is_blank(*field_end)) {
-                        ++field_end;
-                    }
                     if (field_end != last && start_long_line(field, field_end)) {
                         mode = Mode::kRest;
                         p = field_end;
@@ -427,12 +465,16 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
         }
         end = static_cast<std::size_t>(last - p);
         std::memmove(buffer, p, end);
-        const long got = source.read(source.context, buffer + end, kReadSize - end);
+        const long got = source.read(source.context, buffer + end, room - end);
         if (got < 0) {
+            // What was read of a long line stands.
             if (mode == Mode::kRest) {
+                lines_.append(buffer, end);
                 lines_.end_line();
-                lines_.hand_over();
+            } else if (mode == Mode::kLineStart && (blanks_gone || end >= kReadSize)) {
+                end_cut_line(buffer, buffer + end);
             }
+            lines_.hand_over();
             return ReadOutcome::kUnreadable;
         }
         at_end = got == 0;
@@ -489,7 +531,7 @@ void say_unreadable(std::FILE* err, const char* name, int error) {
 }  // namespace
 
 ReadOutcome run_lines(ByteSource source, const char* name, std::FILE* out, std::FILE* err) {
-    char* const buffer = static_cast<char*>(std::malloc(kReadSize + kSlack));
+    char* const buffer = static_cast<char*>(std::malloc(kReadSize + 1 + kSlack));
     if (buffer == nullptr) {
         say_unreadable(err, name, ENOMEM);
         return ReadOutcome::kUnreadable;

@@ -127,22 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         revptr::run_lines(revptr::ByteSource{cut_read, &reads}, "-", streams.out, streams.err);
 
     // With a failed read, the lines whose line feed came before it stand,
-    // and nothing of a shorter line after them. A line that already filled
-    // the buffer was judged on its first bytes, as the model judges it, and
-    // what was read of it was passed on: its part stands, ended by a line
-    // feed, so that no write ends inside a line.
+    // and so does what was read of a longer line after them, which was
+    // already begun; a shorter one is left out.
     std::string expected_out;
     std::string expected_err;
     int status = 0;
     if (reads.failed) {
-        const std::size_t feed = reads.at == 0 ? std::string::npos : text.rfind('\n', reads.at - 1);
-        const std::size_t start = feed == std::string::npos ? 0 : feed + 1;
-        if (reads.at - start >= REVPTR_READ_SIZE) {
-            reference::revfile_lines(text.substr(0, reads.at) + "\n", "-", expected_out, expected_err,
-                                     REVPTR_READ_SIZE);
-        } else {
-            reference::revfile_lines(text.substr(0, start), "-", expected_out, expected_err, REVPTR_READ_SIZE);
-        }
+        reference::revfile_lines_until(text, reads.at, "-", expected_out, expected_err, REVPTR_READ_SIZE);
     } else {
         status = reference::revfile_lines(text, "-", expected_out, expected_err, REVPTR_READ_SIZE);
     }

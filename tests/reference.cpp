@@ -553,4 +553,27 @@ int revfile_lines(std::string_view text, std::string_view name, std::string& out
     return status;
 }
 
+void revfile_lines_until(std::string_view text, std::size_t read, std::string_view name, std::string& out,
+                         std::string& err, std::size_t cut_field) {
+    const std::size_t feed = read == 0 ? std::string_view::npos : text.rfind('\n', read - 1);
+    const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+    revfile_lines(text.substr(0, start), name, out, err, cut_field);
+    const std::string_view line = text.substr(start, read - start);
+    if (line.size() < cut_field) {
+        return;
+    }
+    const auto before = static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
+    const std::size_t field = line.find_first_not_of(" \t");
+    if (field != std::string_view::npos && line[field] != '#' &&
+        line.find_first_of(" \t", field) == std::string_view::npos) {
+        const std::string_view cut = line.substr(field);
+        err += "revfile: " + shown(name) + ":" + std::to_string(before + 1) + ": " + shown(cut.substr(0, 64)) +
+               (cut.size() > 64 ? "..." : "") + ": not an address\n";
+        return;
+    }
+    std::string lines(before, '\n');  // the line keeps its number
+    lines.append(line);
+    revfile_lines(lines, name, out, err, cut_field);
+}
+
 }  // namespace reference

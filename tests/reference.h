@@ -95,6 +95,14 @@ std::string shown(std::string_view text);
 int revfile_lines(std::string_view text, std::string_view name, std::string& out, std::string& err,
                   std::size_t cut_field);
 
+// The same for a file whose reads fail after its first `read` bytes: the
+// lines whose line feed was read stand; of the line after them, one shorter
+// than cut_field is left out, and a longer one stands as far as it was
+// read, as a last line, but for a field that reaches that end, which is
+// not an address.
+void revfile_lines_until(std::string_view text, std::size_t read, std::string_view name, std::string& out,
+                         std::string& err, std::size_t cut_field);
+
 }  // namespace reference
 
 #endif

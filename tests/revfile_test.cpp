@@ -27,6 +27,7 @@ struct Source {
     std::string text;
     std::vector<std::size_t> sizes{kReadSize};
     std::size_t fail_at = 0;
+    std::size_t fail_past = std::string::npos;  // or the reads fail once this many bytes are read
     std::size_t at = 0;
     std::size_t reads = 0;
     bool endless = false;  // the text again and again, for output that fails
@@ -34,7 +35,7 @@ struct Source {
     static long read(void* context, char* into, std::size_t size) {
         auto& source = *static_cast<Source*>(context);
         const std::size_t number = source.reads++;
-        if (number + 1 == source.fail_at) {
+        if (number + 1 == source.fail_at || source.at >= source.fail_past) {
             errno = EIO;
             return -1;
         }
@@ -42,7 +43,7 @@ struct Source {
             source.at = 0;
         }
         std::size_t take = source.sizes[number < source.sizes.size() ? number : source.sizes.size() - 1];
-        take = std::min({take, size, source.text.size() - source.at});
+        take = std::min({take, size, source.text.size() - source.at, source.fail_past - source.at});
         std::memcpy(into, source.text.data() + source.at, take);
         source.at += take;
         return static_cast<long>(take);
@@ -263,6 +264,14 @@ TEST(Revfile, LinesLongerThanARead) {
         files.push_back({std::string(length - 12, '0') + ".in-addr.arpa x\n::1\n", "a long name field"});
         files.push_back({std::string(length + 1, '#') + "\r\n::1\n", "a long comment"});
     }
+    // A field that fills the buffer but for the carriage return after it:
+    // whole before a line feed, longer before anything else.
+    for (const char* after : {"\r\n", "\n", "\r \n", "\r\t\n", "\r\r\n", "\rx\n", "\r"}) {
+        files.push_back({std::string(kReadSize - 15, '0') + ".in-addr.arpa." + after + "::1\n",
+                         "a name field of a buffer less one byte"});
+        files.push_back({std::string(kReadSize - 15, '0') + ".in-addr.arpa." + after,
+                         "a name field of a buffer less one byte, at the end"});
+    }
     for (const auto& [text, what] : files) {
         for (const std::size_t size : {kReadSize, std::size_t{4096}, std::size_t{1000}}) {
             Source source;
@@ -293,23 +302,141 @@ TEST(Revfile, StopsAtTheFirstFailedWriteAndNamesItsError) {
     }
 }
 
-TEST(Revfile, AFailedReadKeepsTheLinesBeforeIt) {
-    const std::string text = all_constructs();
-    for (std::size_t fail_at = 1; fail_at < 40; ++fail_at) {
+TEST(Revfile, AFailedLastWriteIsAnOutputFailureWhateverTheReadGave) {
+    const std::string long_rest = "1.2.3.4 " + std::string(100000, 'x') + "\n";
+    const std::vector<std::pair<std::string, std::size_t>> files = {
+        {"::1\n", std::string::npos},             // every line converted
+        {"x\n::1\n", std::string::npos},          // one refused
+        {"::1", std::string::npos},               // no line feed at the end
+        {long_rest, std::string::npos},           // a line longer than a read
+        {long_rest, kReadSize},                   // and a read failing inside it
+        {"::1\n" + long_rest, 20},                // a read failing after a line
+    };
+    for (const auto& [text, fail_past] : files) {
         Source source;
         source.text = text;
-        source.sizes = {7};
-        source.fail_at = fail_at;
-        const std::size_t read = 7 * (fail_at - 1);
-        const std::size_t feed = read == 0 ? std::string::npos : text.rfind('\n', read - 1);
-        std::string out;
-        std::string err;
-        reference::revfile_lines(feed == std::string::npos ? "" : text.substr(0, feed + 1), "-", out, err,
-                                 kReadSize);
-        const Outcome done = run(source);
-        EXPECT_EQ(done.outcome, revptr::ReadOutcome::kUnreadable);
-        EXPECT_EQ(done.out.bytes, out) << "read " << fail_at;
-        EXPECT_EQ(done.err.bytes, err + "revfile: -: " + std::strerror(EIO) + "\n") << "read " << fail_at;
+        source.sizes = {4096};
+        source.fail_past = fail_past;
+        const std::size_t writes = run(source).out.writes.size();
+        ASSERT_GT(writes, 0u);
+        const Outcome done = run(source, writes);
+        EXPECT_EQ(done.outcome, revptr::ReadOutcome::kOutputFailed) << text.substr(0, 20);
+        EXPECT_NE(done.err.bytes.find("revfile: standard output: " + std::string(std::strerror(ENOSPC)) + "\n"),
+                  std::string::npos)
+            << text.substr(0, 20);
+    }
+}
+
+// Each byte below 0x21, and DEL, right after a field and right after a
+// carriage return that follows one: a blank starts the rest, a line feed
+// ends the line, a carriage return ends it only before a line feed, and
+// any other byte is in the field. Each where a read ends and elsewhere.
+TEST(Revfile, EveryControlByteAfterAFieldAndAfterACarriageReturn) {
+    std::vector<char> bytes;
+    for (int c = 0; c < 0x21; ++c) {
+        bytes.push_back(static_cast<char>(c));
+    }
+    bytes.push_back('\x7f');
+    for (const char byte : bytes) {
+        for (const std::string& before : {"192.0.2.1"s, "192.0.2.1\r"s, "bogus"s, "2.0.192.in-addr.arpa\r"s}) {
+            const std::string line = before + byte + "x\n";
+            const std::string text = "::1\n" + line + "bad\n10.0.0.1\n";
+            const std::size_t split = 4 + before.size();
+            for (const std::vector<std::size_t>& sizes :
+                 {std::vector<std::size_t>{kReadSize}, {split, kReadSize}, {split + 1, kReadSize}, {1}}) {
+                Source source;
+                source.text = text;
+                source.sizes = sizes;
+                expect_as_the_model(source, "byte " + std::to_string(static_cast<unsigned char>(byte)) + " after " +
+                                                reference::shown(before) + ", first read " +
+                                                std::to_string(sizes[0]));
+            }
+            Source source;
+            source.text = filler(kReadSize - before.size()) + line + "bad\n";
+            expect_as_the_model(source, "byte " + std::to_string(static_cast<unsigned char>(byte)) + " after " +
+                                            reference::shown(before) + " at the end of a full buffer");
+        }
+    }
+}
+
+// A carriage return and its line feed in two reads, after a field, after a
+// rest, after a rest longer than a read and after a comment; the line after
+// a refused one keeps its number.
+TEST(Revfile, ACarriageReturnAndItsLineFeedInTwoReads) {
+    const std::string long_rest(kReadSize + 100, 'r');
+    for (const std::string& line : {"192.0.2.1\r"s, "192.0.2.1 x\r"s, "  192.0.2.1\r"s, "bogus\r"s,
+                                    "192.0.2.1 " + long_rest + "\r", "# comment\r"s, "\r"s}) {
+        const std::string text = "::1\n" + line + "\nbad\n10.0.0.1\n";
+        for (const std::size_t extra : {0, 1}) {
+            Source source;
+            source.text = text;
+            const std::size_t at = 4 + line.size() + extra - 1;  // the reads end at the CR, or after it
+            source.sizes = at <= kReadSize ? std::vector<std::size_t>{at, kReadSize}
+                                           : std::vector<std::size_t>{kReadSize, at - kReadSize, kReadSize};
+            expect_as_the_model(source, reference::shown(line.substr(0, 20)) + ", split " + std::to_string(extra));
+        }
+    }
+}
+
+// A run whose reads fail once `read` bytes are read, in reads of `size`,
+// must write what the model gives and say why it stopped.
+void expect_failure_as_the_model(const std::string& text, std::size_t read, std::size_t size,
+                                 const std::string& what) {
+    Source source;
+    source.text = text;
+    source.sizes = {size};
+    source.fail_past = read;
+    std::string out;
+    std::string err;
+    reference::revfile_lines_until(text, read, "-", out, err, kReadSize);
+    const Outcome done = run(source);
+    ASSERT_EQ(done.outcome, revptr::ReadOutcome::kUnreadable) << what;
+    ASSERT_EQ(done.out.bytes, out) << what;
+    ASSERT_EQ(done.err.bytes, err + "revfile: -: " + std::strerror(EIO) + "\n") << what;
+}
+
+TEST(Revfile, AFailedReadKeepsTheLinesBeforeIt) {
+    const std::string text = all_constructs();
+    for (std::size_t read = 0; read <= text.size(); ++read) {
+        expect_failure_as_the_model(text, read, 7, "a failure after " + std::to_string(read) + " bytes");
+    }
+}
+
+TEST(Revfile, AFailedReadLosesNoByteOfALongLine) {
+    const std::string x(100000, 'x');
+    const std::string blanks(70000, ' ');
+    const std::string name = std::string(kReadSize - 15, '0') + ".in-addr.arpa.";
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"1.2.3.4 " + x + "\n", "a long rest"},
+        {"1.2.3.4 " + x + "\r\r\n", "a long rest ending in returns"},
+        {"bogus " + x + "\n", "a refused field before a long rest"},
+        {blanks + "bogus" + std::string(10000, ' ') + "x\n", "blanks, a refused field and a rest"},
+        {blanks + "1.2.3.4" + std::string(10000, ' ') + "x\r\n", "blanks, an address and a rest"},
+        {blanks + "2001:db8::1\n", "blanks and an address"},
+        {blanks + "# a comment\n", "blanks and a comment"},
+        {blanks + blanks + "\n", "blanks alone"},
+        {name + "\r\n", "a name field of a buffer less one byte"},
+        {"#" + x + "\n", "a long comment"},
+    };
+    for (const auto& [line, what] : lines) {
+        const std::string text = "::1\n" + line + "10.0.0.1\n";
+        std::vector<std::size_t> reads = {kReadSize, kReadSize + 4, text.size() - 10};
+        for (std::size_t read = 65530; read <= 65540; ++read) {
+            reads.push_back(read);
+        }
+        for (std::size_t read = 70000; read <= 70016; ++read) {
+            reads.push_back(read);
+        }
+        for (const std::size_t read : reads) {
+            if (read >= text.size()) {
+                continue;  // the file ends first
+            }
+            for (const std::size_t size : {std::size_t{4096}, kReadSize}) {
+                expect_failure_as_the_model(text, read, size,
+                                            what + ", failing after " + std::to_string(read) + " bytes in reads of " +
+                                                std::to_string(size));
+            }
+        }
     }
 }
 #else
