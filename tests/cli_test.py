@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Process-level tests of the revptr, revzone, revfile and revaddr commands: what they write, their exit status.
 
-    cli_test.py --binary PATH [--revzone PATH] [--revfile PATH] [--revaddr PATH] [limits] [--quick]
+    cli_test.py --binary PATH [--revzone PATH] [--revfile PATH] [--revaddr PATH] [limits] [--quick] [--faults PATH]
                 [unittest options] [-- WRAPPER ARGS...]
 
 The wrapper, when given, runs the command (an emulator, valgrind), so that the
@@ -34,6 +34,7 @@ REVFILE = ""  # revfile, likewise
 REVADDR = ""  # and revaddr
 WRAPPER = []
 STRACE = ""  # strace, for the write-size check
+FAULTS = ""  # the library that fails a command's own calls (faults.c), for revfile's
 TIMEOUT = 300  # a guard against a hang, not a measure of speed
 # Set from the options in main(): the longest single argument, and the
 # longest command line (all arguments with a separator each).
@@ -783,10 +784,40 @@ class Files(OutputTest):
         with open("/dev/full", "wb") as full:
             self.assertEqual(run_revfile([many, many], stdout=full),
                              (2, None, b"revfile: standard output: No space left on device\n"))
+        # A run whose one write is its last: status 2 whatever its lines gave.
+        for content in (b"10.0.0.1\n", b"bogus\n10.0.0.1\n", b"10.0.0.1"):
+            with self.subTest(content=content), open("/dev/full", "wb") as full:
+                status, _, err = run_revfile([self.file("one", content)], stdout=full)
+                self.assertEqual(status, 2)
+                self.assertTrue(err.endswith(b"revfile: standard output: No space left on device\n"), err)
         if PLATFORM != "windows":
             closed = dict(stdout=None, preexec_fn=lambda: os.close(1),
                           env={k: v for k, v in ENVIRONMENT.items() if k != "LD_PRELOAD"})
             self.assertEqual(run_revfile([many], **closed), (2, None, b"revfile: standard output: Bad file descriptor\n"))
+
+    def test_each_allocation_failing(self):
+        # Each file takes a read buffer, which it cannot go without, and a
+        # block for a regular file's writes, for which a smaller one serves.
+        if not FAULTS or WRAPPER:
+            self.skipTest("no --faults given, or a wrapper in its way")
+        files = [self.file("a", b"10.0.0.1\n"), self.file("b", b"2001:db8::1\n")]
+        lines = [LINE_10_0_0_1, NAME_2001_DB8_1 + b"\n"]
+        counts = os.path.join(self.work, "counts")
+        for k in range(0, 5):
+            with self.subTest(k=k), open(os.path.join(self.work, "out"), "w+b") as out:
+                env = dict(ENVIRONMENT, LD_PRELOAD=FAULTS, REVPTR_FAULT="alloc:%d" % k, REVPTR_FAULT_COUNTS=counts)
+                status, _, err = run_revfile(files, stdout=out, env=env)
+                out.seek(0)
+                written = out.read()
+                if k == 0:  # none fails: the count of them
+                    with open(counts) as f:
+                        self.assertEqual(f.read().split()[:2], ["alloc", "4"])
+                failed = (k - 1) // 2
+                if k % 2 == 1:
+                    self.assertEqual((status, written, err), (2, lines[1 - failed],
+                                     b"revfile: " + files[failed].encode() + b": Cannot allocate memory\n"))
+                else:
+                    self.assertEqual((status, written, err), (0, b"".join(lines), b""))
 
     def test_endless_input_into_a_full_device_stops_at_once(self):
         # As `yes ::1 | revfile > /dev/full`: the run ends at the first
@@ -1009,7 +1040,7 @@ class Names(OutputTest):
 
 
 def main():
-    global BINARY, REVZONE, REVFILE, REVADDR, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE, QUICK
+    global BINARY, REVZONE, REVFILE, REVADDR, WRAPPER, LONGEST_ARGUMENT, COMMAND_LINE, PLATFORM, STRACE, QUICK, FAULTS
     argv = sys.argv[1:]
     if "--" in argv:
         argv, WRAPPER = argv[:argv.index("--")], argv[argv.index("--") + 1:]
@@ -1023,6 +1054,7 @@ def main():
     parser.add_argument("--longest-argument", type=int, help="the longest argument to pass, in bytes")
     parser.add_argument("--command-line", type=int, help="the longest command line to pass, in bytes")
     parser.add_argument("--strace", help="strace, to check the sizes of the command's writes (native builds)")
+    parser.add_argument("--faults", help="the library preloaded to fail a command's own calls (native glibc builds)")
     parser.add_argument("--quick", action="store_true", help="shorter long cases, no parallel runs (for valgrind)")
     options, rest = parser.parse_known_args(argv)
     BINARY = os.path.abspath(options.binary)
@@ -1030,6 +1062,7 @@ def main():
     LONGEST_ARGUMENT = options.longest_argument or LIMITS[PLATFORM][0]
     COMMAND_LINE = options.command_line or LIMITS[PLATFORM][1]
     STRACE = options.strace or ""
+    FAULTS = os.path.abspath(options.faults) if options.faults else ""
     QUICK = options.quick
     REVZONE = os.path.abspath(options.revzone) if options.revzone else ""
     REVFILE = os.path.abspath(options.revfile) if options.revfile else ""

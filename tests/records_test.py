@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Process-level tests of revrecords: the files it writes, its messages and status, and a name server serving them.
 
-    records_test.py --revrecords PATH [--strace PATH] [--nsd PATH] [--knot PATH] [unittest options]
+    records_test.py --revrecords PATH [--strace PATH] [--faults PATH] [--nsd PATH] [--knot PATH]
+                    [unittest options] [-- WRAPPER...]
 
 The plain tests check the files against a model of the rules written here
 from integers (the zones of each prefix, the most specific zone served,
@@ -11,16 +12,21 @@ free port, started and stopped by the test, and every host is asked for
 its PTR record over DNS with dnspython. With --nsd and --knot, NSD loads
 whole zone files as the primary and Knot takes them by zone transfer as the
 secondary; and Knot, as a dynamic primary, takes a plan as TSIG-signed
-UPDATE messages.
+UPDATE messages. With --faults, the library of that path is preloaded to
+fail each of revrecords' own allocations, reads, writes, fsyncs and closes
+in turn. The words after "--" go before each run of revrecords (valgrind's,
+for its memcheck); the tests that trace or limit the process then skip.
 """
 
 import argparse
 import os
 import random
+import re
 import signal
 import socket
 import subprocess
 import sys
+import shutil
 import tempfile
 import time
 import unittest
@@ -29,6 +35,8 @@ REVRECORDS = ""
 STRACE = ""
 NSD = ""
 KNOT = ""
+FAULTS = ""
+WRAPPER = []  # the words before the command: valgrind's, say
 TIMEOUT = 300  # a guard against a hang, not a measure of speed
 
 
@@ -158,7 +166,7 @@ def expected_files(prefixes, hosts):
 def run_records(directory, prefixes, stdin, wrapper=(), options=()):
     # LeakSanitizer cannot run under a tracer such as strace: off there.
     env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0") if wrapper else None
-    done = subprocess.run(list(wrapper) + [REVRECORDS] + list(options) + [directory] + prefixes, input=stdin, env=env,
+    done = subprocess.run(list(wrapper) + WRAPPER + [REVRECORDS] + list(options) + [directory] + prefixes, input=stdin, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
     return done.returncode, done.stdout, done.stderr
 
@@ -219,6 +227,17 @@ def host_lines(hosts, rng):
         if rng.random() < 0.05:
             lines.append(rng.choice(["", "# a comment", "  \t"]))
     return ("\n".join(lines) + "\n").encode()
+
+
+def filler_lines(size):
+    """(lines, text): size bytes of comment lines, none longer than 1,000."""
+    text = b""
+    while size - len(text) > 1000:
+        text += b"#" + b"f" * 998 + b"\n"
+    left = size - len(text)
+    if left:
+        text += b"#" * (left - 1) + b"\n"
+    return text.count(b"\n"), text
 
 
 class Files(unittest.TestCase):
@@ -328,7 +347,7 @@ class Files(unittest.TestCase):
             with self.subTest(prefixes=prefixes):
                 self.assertEqual(run_records(directory, prefixes, b"192.0.2.1 a\n"), (2, b"", stderr.encode()))
         for args in ([], [directory]):
-            done = subprocess.run([REVRECORDS] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            done = subprocess.run(WRAPPER + [REVRECORDS] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   input=b"", timeout=TIMEOUT)
             self.assertEqual((done.returncode, done.stderr),
                              (2, b"revrecords: usage: revrecords [OPTION]... DIRECTORY PREFIX...\n"))
@@ -367,9 +386,11 @@ class Files(unittest.TestCase):
     def test_thousands_of_zones_within_a_small_descriptor_limit(self):
         # One file is open at a time.
         import resource
+        if WRAPPER:
+            self.skipTest("a wrapper needs descriptors of its own within the limit")
         directory = self.directory()
         prefixes = ["%d.%d.0.0/9" % (10 + i // 2, 128 * (i % 2)) for i in range(16)]  # 2,048 zones
-        done = subprocess.run([REVRECORDS, directory] + prefixes, input=b"10.1.2.3 a\n", stdout=subprocess.PIPE,
+        done = subprocess.run(WRAPPER + [REVRECORDS, directory] + prefixes, input=b"10.1.2.3 a\n", stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=TIMEOUT,
                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (16, 16)))
         self.assertEqual((done.returncode, done.stderr), (0, b""))
@@ -381,11 +402,13 @@ class Files(unittest.TestCase):
         # Within 64 MiB of address space, a list of 2,000,000 hosts does not
         # fit: one message, status 2, and no file.
         import resource
+        if WRAPPER:
+            self.skipTest("a wrapper needs more address space than the limit")
         directory = self.directory()
         many = b"".join(b"10.%d.%d.%d h%d.example.\n" % (i >> 16 & 255, i >> 8 & 255, i & 255, i)
                         for i in range(2000000))
         limit = 64 * 1024 * 1024
-        done = subprocess.run([REVRECORDS, directory, "10.0.0.0/8"], input=many, stdout=subprocess.PIPE,
+        done = subprocess.run(WRAPPER + [REVRECORDS, directory, "10.0.0.0/8"], input=many, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=TIMEOUT,
                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
         if b"Sanitizer" in done.stderr:
@@ -451,8 +474,8 @@ class Files(unittest.TestCase):
         # between two renames leaves each file whole, the new ones up to it
         # and the old ones past it: strace kills the run at the Nth rename
         # (or fsync), and each file must then be one version or the other.
-        if not STRACE:
-            self.skipTest("no --strace given")
+        if not STRACE or WRAPPER:
+            self.skipTest("no --strace given, or a wrapper it would trace")
         directory, prefixes, new, old_files, new_files = self.old_and_new()
         renames = sum(old_files.get(name) != content for name, content in new_files.items())
         self.assertGreaterEqual(renames, 3)
@@ -504,21 +527,108 @@ class Files(unittest.TestCase):
             ("a host ending one past it", pad(b"192.0.2.1 ", window) + b"a\n", past),
             ("a comment line longer than the buffer", b"#" + b"x" * (2 * window) + b"\n", None),
         ]
+        # Each after lines of several lengths, so that it starts anywhere in
+        # a read; a refused one is followed by another, which must be named.
         for name, line, reason in cases:
-            with self.subTest(name):
+            for before in (0, window - 1) if WRAPPER else (0, 1, 4097, window - 1, window + 7):
+                with self.subTest(name, before=before):
+                    lines, filler = filler_lines(before)
+                    directory = tempfile.mkdtemp(dir=self.work)
+                    after = b"192.0.2.9 after.\n" if reason is None else b"bogus x\n"
+                    status, _, err = self.run_hosts(directory, ["192.0.2.0/24"], filler + line + after)
+                    if reason is None:
+                        self.assertEqual((status, err), (0, b""))
+                        content = read_directory(directory)["2.0.192.IN-ADDR.ARPA.ptr"]
+                        self.assertTrue(content.endswith("9 IN PTR after.\n"), content[-80:])
+                        self.assertEqual(content.count("IN PTR a."), 1 if b" a" in line else 0)
+                    else:
+                        self.assertEqual((status, err.decode()), (1, "revrecords: hosts:%d: %s\n"
+                                                                  "revrecords: hosts:%d: bogus: not an address\n"
+                                                                  % (lines + 1, reason, lines + 2)))
+                        self.assertEqual(os.listdir(directory), [])
+
+    def run_hosts(self, directory, prefixes, text):
+        """A run on the lines from a file named hosts, read in whole blocks."""
+        with open(os.path.join(self.work, "hosts"), "wb") as f:
+            f.write(text)
+        done = subprocess.run(WRAPPER + [REVRECORDS, "--hosts", "hosts", directory] + prefixes, cwd=self.work,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        return done.returncode, done.stdout, done.stderr
+
+    def test_line_rules_wherever_a_read_ends(self):
+        # Each line across the end of the first read at every byte, and just
+        # before and after it: control bytes inside fields of 8 bytes or
+        # more, where a scan of words finds them; a NUL in a host; blanks,
+        # CR LF and comments.
+        window = 65536
+        cases = [  # (line, its record, or why it is refused)
+            (b"192.0.2.1 host\x01name.example.\n", "host\\x01name.example.: not a host name"),
+            (b"192.0.2.1 abcdefghijklmno\x1f.\n", "abcdefghijklmno\\x1f.: not a host name"),
+            (b"192.0.2.1\x01abcdefgh host.\n", "192.0.2.1\\x01abcdefgh: not an address"),
+            (b"192.0.2.1\x0b host.\n", "192.0.2.1\\x0b: not an address"),
+            (b"192.0.2.1 ho\x00st.example.\n", "ho\\x00st.example.: not a host name"),
+            (b"192.0.2.1 abcdefgh\x7fijk.\n", "abcdefgh\\x7fijk.: not a host name"),
+            (b"192.0.2.1 host.example.\r\n", "1 IN PTR host.example."),
+            (b"192.0.2.1\thost.example alias # a comment\n", "1 IN PTR host.example."),
+            (b"  ::ffff:192.0.2.1 \t h-1.example.\r\n", None),  # not in 192.0.2.0/24's zone
+            (b"\t# a comment 192.0.2.1 x.\n", None),
+        ]
+        for line, result in cases:
+            befores = range(window - len(line) - 1, window + 2)
+            if WRAPPER:  # slow to start: the read ending before, inside and after the line
+                befores = [befores[0], window - len(line) // 2, window - 2, window + 1]
+            for before in befores:
+                with self.subTest(line=line, before=before):
+                    lines, filler = filler_lines(before)
+                    directory = tempfile.mkdtemp(dir=self.work)
+                    refused = result is not None and ": not " in result
+                    after = b"bogus x\n" if refused else b"192.0.2.9 after.\n"
+                    status, _, err = self.run_hosts(directory, ["192.0.2.0/24"], filler + line + after)
+                    if refused:
+                        self.assertEqual((status, err.decode()), (1, "revrecords: hosts:%d: %s\n"
+                                                                  "revrecords: hosts:%d: bogus: not an address\n"
+                                                                  % (lines + 1, result, lines + 2)))
+                        shutil.rmtree(directory)
+                        continue
+                    outside = b"::ffff:" in line
+                    self.assertEqual((status, err.decode()), (0, "revrecords: hosts:%d: ::ffff:192.0.2.1: in no zone\n"
+                                                              % (lines + 1) if outside else ""))
+                    records = "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n" + ("" if result is None else result + "\n")
+                    self.assertEqual(read_directory(directory)["2.0.192.IN-ADDR.ARPA.ptr"],
+                                     records + "9 IN PTR after.\n")
+                    shutil.rmtree(directory)
+
+    def test_the_file_at_fault_is_named_where_both_families_are_served(self):
+        prefixes = ["192.0.2.0/24", "2001:db8::/48"]
+        hosts = b"192.0.2.1 a.\n2001:db8::1 b.\n"
+        for blocked in ("2.0.192.IN-ADDR.ARPA.ptr", "0.0.0.0.8.B.D.0.1.0.0.2.IP6.ARPA.ptr"):
+            with self.subTest(blocked):
                 directory = tempfile.mkdtemp(dir=self.work)
-                status, _, err = run_records(directory, ["192.0.2.0/24"], line + b"192.0.2.9 after.\n")
-                if reason is None:
-                    self.assertEqual((status, err), (0, b""))
-                    content = read_directory(directory)["2.0.192.IN-ADDR.ARPA.ptr"]
-                    self.assertTrue(content.endswith("9 IN PTR after.\n"), content[-80:])
-                    self.assertEqual(content.count("IN PTR a."), 1 if b" a" in line else 0)
-                else:
-                    self.assertEqual((status, err.decode()), (1, "revrecords: -:1: %s\n" % reason))
-                    self.assertEqual(os.listdir(directory), [])
+                os.mkdir(os.path.join(directory, blocked))
+                status, out, err = run_records(directory, prefixes, hosts)
+                self.assertEqual((status, out, err.decode()),
+                                 (2, b"", "revrecords: %s/%s: Is a directory\n" % (directory, blocked)))
+                self.assertEqual(os.listdir(directory), [blocked])
+
+    def test_addresses_of_both_families_with_the_same_bits_are_no_repeats(self):
+        # 192.0.2.1 is c000:0201 in hexadecimal, the first bits of c000:201::.
+        directory = self.directory()
+        status, _, err = run_records(directory, ["192.0.2.0/24", "c000::/16"],
+                                     b"192.0.2.1 four.\nc000:201:: six.\n192.0.2.0 zero.\nc000:: zero6.\n")
+        self.assertEqual((status, err), (0, b""))
+        files = read_directory(directory)
+        self.assertEqual(files["2.0.192.IN-ADDR.ARPA.ptr"],
+                         "$ORIGIN 2.0.192.IN-ADDR.ARPA.\n0 IN PTR zero.\n1 IN PTR four.\n")
+        self.assertEqual(files["0.0.0.C.IP6.ARPA.ptr"], "$ORIGIN 0.0.0.C.IP6.ARPA.\n" +
+                         "0." * 27 + "0 IN PTR zero6.\n" + "0." * 24 + "1.0.2.0 IN PTR six.\n")
+
+    def test_a_directory_name_too_long_for_a_path(self):
+        directory = os.path.join(self.work, "d" * 200, *["d" * 250] * 20)
+        status, out, err = run_records(directory, ["192.0.2.0/24"], b"192.0.2.1 a\n")
+        self.assertEqual((status, out, err.decode()), (2, b"", "revrecords: %s: File name too long\n" % directory))
 
     def test_an_empty_directory_name_is_refused(self):
-        done = subprocess.run([REVRECORDS, "", "192.0.2.0/24"], input=b"192.0.2.1 a\n", cwd=self.work,
+        done = subprocess.run(WRAPPER + [REVRECORDS, "", "192.0.2.0/24"], input=b"192.0.2.1 a\n", cwd=self.work,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
         self.assertEqual((done.returncode, done.stderr), (2, b"revrecords: the directory's name is empty\n"))
         self.assertEqual(os.listdir(self.work), [])
@@ -573,8 +683,8 @@ class Files(unittest.TestCase):
                          r"^revrecords: %s/\.2\.0\.192\.IN-ADDR\.ARPA\.ptr\.[0-9]+~: Is a directory\n$" % directory)
 
     def test_a_failed_rename_names_the_files_already_replaced(self):
-        if not STRACE:
-            self.skipTest("no --strace given")
+        if not STRACE or WRAPPER:
+            self.skipTest("no --strace given, or a wrapper it would trace")
         directory, prefixes, new, old_files, new_files = self.old_and_new()
         calls = "rename,renameat,renameat2"
         status, _, err = run_records(directory, prefixes, new, options=["--force"], wrapper=[
@@ -642,18 +752,25 @@ class Files(unittest.TestCase):
             f.write(b"192.0.2.1 a\n# b\n192.0.2.2 b\n")
         with open(os.path.join(self.work, "b.hosts"), "wb") as f:
             f.write(b"192.0.2.3 c\n192.0.2.1 again\nbogus x\n")
-        done = subprocess.run([REVRECORDS, "--hosts", "a.hosts", "--hosts=-", "--hosts", "b.hosts", directory,
+        done = subprocess.run(WRAPPER + [REVRECORDS, "--hosts", "a.hosts", "--hosts=-", "--hosts", "b.hosts", directory,
                                "192.0.2.0/24"], input=b"192.0.2.2 stdin\n", cwd=self.work,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
         self.assertEqual((done.returncode, done.stderr.decode()), (1,
                          "revrecords: b.hosts:3: bogus: not an address\n"
                          "revrecords: -:1: 192.0.2.2: also on a.hosts:3\n"
                          "revrecords: b.hosts:2: 192.0.2.1: also on a.hosts:1\n"))
-        done = subprocess.run([REVRECORDS, "--hosts", "a.hosts", "--hosts", "missing", directory, "192.0.2.0/24"],
+        done = subprocess.run(WRAPPER + [REVRECORDS, "--hosts", "a.hosts", "--hosts", "missing", directory, "192.0.2.0/24"],
                               cwd=self.work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
         self.assertEqual((done.returncode, done.stderr), (2, b"revrecords: missing: No such file or directory\n"))
         self.assertEqual(os.listdir(directory), [])
-        done = subprocess.run([REVRECORDS, "--check", "--hosts", "a.hosts", "192.0.2.0/24"], cwd=self.work,
+        # A read that fails (a directory opens, but cannot be read), after
+        # a refused line: status 2, not 1, and the buffer freed (memcheck).
+        done = subprocess.run(WRAPPER + [REVRECORDS, "--hosts", "b.hosts", "--hosts", ".", directory, "192.0.2.0/24"],
+                              cwd=self.work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual((done.returncode, done.stderr), (2, b"revrecords: b.hosts:3: bogus: not an address\n"
+                                                             b"revrecords: .: Is a directory\n"))
+        self.assertEqual(os.listdir(directory), [])
+        done = subprocess.run(WRAPPER + [REVRECORDS, "--check", "--hosts", "a.hosts", "192.0.2.0/24"], cwd=self.work,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
 
@@ -666,7 +783,7 @@ class Files(unittest.TestCase):
         hosts = os.path.join(self.work, "hosts")
         with open(hosts, "wb") as f:
             f.write(b"192.0.2.1 a\n")
-        run = subprocess.Popen([REVRECORDS, "--hosts", hosts, directory, "192.0.2.0/24"],
+        run = subprocess.Popen(WRAPPER + [REVRECORDS, "--hosts", hosts, directory, "192.0.2.0/24"],
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         time.sleep(0.5)
         self.assertIsNone(run.poll())
@@ -694,17 +811,117 @@ class Files(unittest.TestCase):
             with self.subTest(options=options):
                 self.assertEqual(run_records(directory, ["192.0.2.0/24"], b"192.0.2.1 a\n", options=options),
                                  (2, b"", stderr.encode()))
-        done = subprocess.run([REVRECORDS, directory, "192.0.2.0/24", "--hosts"], stdout=subprocess.PIPE,
+        done = subprocess.run(WRAPPER + [REVRECORDS, directory, "192.0.2.0/24", "--hosts"], stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=TIMEOUT)
         self.assertEqual((done.returncode, done.stderr.decode()), (2, "revrecords: --hosts: needs a value\n" + usage))
         self.assertEqual(os.listdir(directory), [])
         for option, start in (("--help", b"Usage: revrecords [OPTION]... DIRECTORY PREFIX...\n"),
                               ("--version", b"revrecords (revptr) ")):
-            done = subprocess.run([REVRECORDS, option], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            done = subprocess.run(WRAPPER + [REVRECORDS, option], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   timeout=TIMEOUT)
             self.assertEqual((done.returncode, done.stderr, done.stdout[:len(start)]), (0, b"", start))
         # Options after the operands, as GNU programs take them.
         self.assertEqual(run_records(directory, ["192.0.2.0/24", "--force"], b"192.0.2.1 a\n")[::2], (0, b""))
+
+
+class Faults(unittest.TestCase):
+    """Each of revrecords' own allocations, reads, writes, fsyncs and closes
+    failing in turn, through the library that --faults names (preloaded):
+    every one must give status 2, its message once, and no file replaced."""
+
+    # Classless children beside their /24, and both families.
+    PREFIXES = ["192.0.2.0/24", "192.0.2.64/26", "192.0.2.128/25", "2001:db8::/48"]
+    OLD = b"192.0.2.1 a.\n192.0.2.70 b.\n192.0.2.130 c.\n2001:db8::1 d.\n"
+    NEW = b"192.0.2.1 a2.\n192.0.2.71 b.\n192.0.2.131 c.\n2001:db8::2 d.\n2001:db8::3 e.\n"
+
+    def setUp(self):
+        if not FAULTS:
+            self.skipTest("no --faults given (glibc's native builds without a sanitizer build it)")
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = work.name
+        self.hosts = os.path.join(self.work, "new.hosts")
+        with open(self.hosts, "wb") as f:
+            f.write(self.NEW)
+
+    def run_faulty(self, directory, options, stdin, fault=None):
+        """(status, stdout, stderr, counts) of a run, the fault given as "CALL:K"."""
+        counts = os.path.join(self.work, "counts")
+        env = dict(os.environ, LD_PRELOAD=FAULTS, REVPTR_FAULT=fault or "", REVPTR_FAULT_COUNTS=counts)
+        done = subprocess.run(WRAPPER + [REVRECORDS] + options + ([directory] if directory else []) + self.PREFIXES,
+                              input=stdin, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=TIMEOUT)
+        with open(counts) as f:
+            words = f.read().split()
+        return done.returncode, done.stdout, done.stderr, dict(zip(words[::2], map(int, words[1::2])))
+
+    def scenarios(self):
+        """(what, directory or None, options, standard input, the files there before)."""
+        old = tempfile.mkdtemp(dir=self.work)
+        self.assertEqual(run_records(old, self.PREFIXES, self.OLD)[0], 0)
+        whole = tempfile.mkdtemp(dir=self.work)
+        self.assertEqual(run_records(whole, self.PREFIXES, self.OLD, options=ZONE_OPTIONS)[0], 0)
+        with open(os.path.join(old, "9.9.9.IN-ADDR.ARPA.ptr"), "w") as f:
+            f.write("$ORIGIN 9.9.9.IN-ADDR.ARPA.\n")
+        return [("into an empty directory", None, [], self.NEW),
+                ("over old files, a stale one removed", old, ["--remove-stale"], self.NEW),
+                ("from a hosts file", old, ["--hosts", self.hosts], b""),
+                ("whole zone files", whole, ZONE_OPTIONS, self.NEW),
+                ("a plan", whole, ["--plan"] + ZONE_OPTIONS, self.NEW),
+                ("a check", None, ["--check"], self.NEW)]
+
+    def each_fault(self, call, expect):
+        """Runs every scenario with each of its calls of this kind failing in
+        turn; expect(what, k, count, directory, status, stdout, stderr) judges
+        one, and then the files there must be as before, unless it says False."""
+        for what, before, options, stdin in self.scenarios():
+            directory = None if "--check" in options else os.path.join(self.work, "run")
+            if directory:
+                os.mkdir(directory)
+                if before:
+                    os.rmdir(directory)
+                    shutil.copytree(before, directory)
+            files = read_directory(directory) if directory else {}
+            status, _, err, counts = self.run_faulty(directory, options, stdin)
+            self.assertIn(status, (0, 1), (what, err))
+            for k in range(1, counts[call] + 1):
+                if directory:
+                    shutil.rmtree(directory)
+                    if before:
+                        shutil.copytree(before, directory)
+                    else:
+                        os.mkdir(directory)
+                with self.subTest(what, call=call, k=k):
+                    status, out, err, _ = self.run_faulty(directory, options, stdin, "%s:%d" % (call, k))
+                    unchanged = expect(what, k, counts[call], directory, status, out, err.decode())
+                    if directory and unchanged is not False:
+                        self.assertEqual(read_directory(directory), files)
+            if directory:
+                shutil.rmtree(directory)
+
+    def test_each_allocation_failing(self):
+        def expect(what, k, count, directory, status, out, err):
+            # An option's list that cannot grow is named.
+            self.assertEqual((status, out), (2, b""))
+            self.assertRegex(err, r"^revrecords: (--[a-z]+: )?out of memory\n$")
+        self.each_fault("alloc", expect)
+
+    def test_each_read_failing(self):
+        def expect(what, k, count, directory, status, out, err):
+            self.assertEqual((status, out), (2, b""))
+            self.assertRegex(err, r"^revrecords: [^ ]+: Input/output error\n$")
+        self.each_fault("read", expect)
+
+    def test_each_write_fsync_and_close_of_a_file_failing(self):
+        reasons = {"write": "No space left on device", "fsync": "Input/output error", "close": "Input/output error"}
+        for call, reason in reasons.items():
+            def expect(what, k, count, directory, status, out, err):
+                if call == "fsync" and k == count:
+                    # The directory's own, after the renames: they stand.
+                    return False
+                self.assertEqual((status, out), (2, b""))
+                self.assertRegex(err, r"^revrecords: %s/\.[^ /]+\.[0-9]+~: %s\n$" % (re.escape(directory), reason))
+            self.each_fault(call, expect)
 
 
 ZONE_OPTIONS = ["--primary", "ns1.example.com", "--contact", "host.master@example.com", "--ns", "ns1.example.com",
@@ -1371,17 +1588,23 @@ class Servers(unittest.TestCase):
 
 
 def main():
-    global REVRECORDS, STRACE, NSD, KNOT
+    global REVRECORDS, STRACE, NSD, KNOT, FAULTS, WRAPPER
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--revrecords", required=True)
     parser.add_argument("--strace")
     parser.add_argument("--nsd")
     parser.add_argument("--knot")
-    options, rest = parser.parse_known_args()
+    parser.add_argument("--faults")
+    arguments = sys.argv[1:]
+    if "--" in arguments:
+        WRAPPER = arguments[arguments.index("--") + 1:]
+        arguments = arguments[:arguments.index("--")]
+    options, rest = parser.parse_known_args(arguments)
     REVRECORDS = os.path.abspath(options.revrecords)
     STRACE = options.strace or ""
     NSD = options.nsd or ""
     KNOT = options.knot or ""
+    FAULTS = os.path.abspath(options.faults) if options.faults else ""
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
