@@ -78,11 +78,21 @@ std::vector<std::string> near_misses() {
         "IP6.ARPA",     "Ip6.ArPa",      "in-addr.arpa", "In-Addr.Arpa", "ip6.arpa",    "IN-ADDR.ARPA",
         "IP7.ARPA",     "IP6.ARPB",      "IP.ARPA",      "IP6ARPA",      "IN-ADDR.ARP", "INADDR.ARPA",
         "IN_ADDR.ARPA", "IN-ADDR.ARPAA", "XIP6.ARPA",    "ARPA",         "IP6..ARPA"};
-    const std::vector<std::string> good = {"0", "f", "7"};  // nibbles, and octets too
+    // Good labels for each family, the ends of each range among them.
+    const std::vector<std::string> good_nibbles = {"0", "f", "9", "A", "a", "F", "7"};
+    const std::vector<std::string> good_octets = {"0", "9", "255", "10", "7"};
     const std::vector<std::string> bad = {"",   "g",          "10",   "x",  "-", "/",   "256", "01",
                                           "1-", "4294967296", "\x1b", "ff", " ", "0x1", "F."};
     std::vector<std::string> names;
     for (std::size_t s = 0; s < suffixes.size(); ++s) {
+        const std::string upper = [&] {
+            std::string text = suffixes[s];
+            for (char& c : text) {
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            }
+            return text;
+        }();
+        const std::vector<std::string>& good = upper.find("IP") != std::string::npos ? good_nibbles : good_octets;
         // Every position of a bad label with the suffixes right; the first
         // and the last with the suffixes off.
         for (std::size_t count = 0; count <= 34; ++count) {
