@@ -64,15 +64,15 @@ has "$dev_deb" usr/share/man/man3/addrtext.3.gz
 lacks "$dev_deb" bin/revptr
 lacks "$dev_deb" bin/revzone
 
-# Without dpkg-shlibdeps: a PATH of links to every program but that one.
+# Without dpkg-shlibdeps: a PATH of links to every program but that one,
+# the first of each name winning as in PATH; one cp a directory, not one ln
+# a program (thousands of processes, minutes on a busy machine).
 mkdir "$work/bin"
 IFS=: read -ra dirs <<<"$PATH"
 for dir in "${dirs[@]}"; do
-  for program in "$dir"/*; do
-    name=${program##*/}
-    [ "$name" = dpkg-shlibdeps ] || [ -e "$work/bin/$name" ] || ln -s "$program" "$work/bin/$name" 2>/dev/null || true
-  done
+  [[ $dir == /* && -d $dir ]] && cp -s -n "$dir"/* "$work/bin/" 2>/dev/null || true
 done
+rm -f "$work/bin/dpkg-shlibdeps"
 (cd "$build" && PATH=$work/bin cpack -G DEB -B "$work/out-noshlibdeps" --config CPackConfig.cmake >/dev/null)
 check_field "$work/out-noshlibdeps/revptr_${version}_$arch.deb" Depends "libc6 (>= 2.34)"
 rm -rf "$out/_CPack_Packages"
