@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "addrtext.h"
+#include "reasons.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -25,6 +26,14 @@
 #endif
 
 namespace revptr {
+
+// The reasons and the writers of a message's text, the library's
+// knowledge, shared with its Python module.
+using addrtext::reasons::ends_in_arpa;
+using addrtext::reasons::prefix_refusal;
+using addrtext::reasons::put_decimal;
+using addrtext::reasons::put_escaped;
+using addrtext::reasons::put_name_reason;
 
 // Lines are handed to the stream in blocks of whole lines, each flushed at
 // once, so that every write(2) holds whole lines and at most PIPE_BUF bytes:
@@ -121,38 +130,6 @@ private:
     std::size_t used_ = 0;
     int error_ = 0;
 };
-
-// The bytes of a message, each given to put_byte: a number in decimal, and
-// a text with every byte outside 0x20 to 0x7E as \xhh, so that no byte of
-// an argument or a line can act on a terminal. The commands' messages and
-// the Python module's share them.
-template <class PutByte>
-void put_decimal(PutByte put_byte, unsigned long long value) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count != 0) {
-        put_byte(digits[--count]);
-    }
-}
-template <class PutByte>
-void put_escaped(PutByte put_byte, const char* text, std::size_t length) {
-    const char hex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte <= 0x7E) {
-            put_byte(text[i]);
-        } else {
-            put_byte('\\');
-            put_byte('x');
-            put_byte(hex[byte >> 4]);
-            put_byte(hex[byte & 0x0F]);
-        }
-    }
-}
 
 // A message on a stream of its own, gathered into short blocks so that it
 // goes out in few writes. (No destructor: the commands need no unwinding,

@@ -22,7 +22,6 @@
 #include <cstring>
 
 #include "addrtext.h"
-#include "loop.h"
 #include "reasons.h"
 
 namespace {
@@ -45,11 +44,11 @@ public:
         }
     }
     void put_number(unsigned long long value) {
-        revptr::put_decimal([this](char c) { put_byte(c); }, value);
+        addrtext::reasons::put_decimal([this](char c) { put_byte(c); }, value);
     }
     // As the commands show a text, cut at kShown bytes.
     void put_shown(const char* text, std::size_t length) {
-        revptr::put_escaped([this](char c) { put_byte(c); }, text, std::min(length, kShown));
+        addrtext::reasons::put_escaped([this](char c) { put_byte(c); }, text, std::min(length, kShown));
         if (length > kShown) {
             put("...");
         }
@@ -346,7 +345,7 @@ void refuse_prefix(const char* context, Py_ssize_t index, const Item& item) {
         const char* detail = nullptr;
         reason.put_shown(item.text, item.length);
         reason.put(": ");
-        reason.put(revptr::prefix_refusal(item.text, item.length, detail));
+        reason.put(addrtext::reasons::prefix_refusal(item.text, item.length, detail));
         if (detail != nullptr) {
             reason.put(detail, static_cast<std::size_t>(item.text + item.length - detail));
         }
@@ -503,7 +502,7 @@ void refuse(Job job, Py_ssize_t index, const Item& item) {
             // A zone given for an address: a name with too few labels.
             reason.put(family == AF_INET6 ? "fewer than 32 labels" : "fewer than 4 labels");
         } else {
-            revptr::put_name_reason(reason, item.text, item.length);
+            addrtext::reasons::put_name_reason(reason, item.text, item.length);
         }
     }
     PyErr_SetString(PyExc_ValueError, reason.text());

@@ -1,6 +1,6 @@
 """The extension module, compiled from the library's own sources in the
-tree (../addrtext) and the reasons the commands give (../driver), never a
-copy of them; its version is the library's, read from its header."""
+tree (../addrtext), the reasons the commands give among them, never a copy
+of them; its version is the library's, read from its header."""
 
 import os
 import re
@@ -25,6 +25,6 @@ standard = ["/std:c++17"] if sys.platform == "win32" else ["-std=c++17", "-fvisi
 setup(
     version="%(MAJOR)s.%(MINOR)s.%(PATCH)s" % numbers,
     ext_modules=[Extension("addrtext._addrtext", sources=sources, language="c++",
-                           include_dirs=["../addrtext", "../driver"],
+                           include_dirs=["../addrtext"],
                            extra_compile_args=standard)],
 )

@@ -1,15 +1,16 @@
 #!/bin/sh
 # The Python module as a user builds it: pip builds a wheel, and installs
-# the package into a folder, from a copy of the tree's python/, addrtext/
-# and driver/ (so the build's files stay out of the tree), without the
-# network or build isolation; the installed package then answers.
+# the package into a folder, from a copy of the tree's python/ and addrtext/
+# alone (so the build's files stay out of the tree, and the module is seen
+# to need nothing of the commands'), without the network or build
+# isolation; the installed package then answers.
 #   python_install_test.sh SOURCE_DIR PYTHON
 set -eu
 source_dir=$1 python=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/revptr-python.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tree"
-cp -R "$source_dir/python" "$source_dir/addrtext" "$source_dir/driver" "$work/tree/"
+cp -R "$source_dir/python" "$source_dir/addrtext" "$work/tree/"
 export PIP_ROOT_USER_ACTION=ignore PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_CACHE_DIR=1 PYTHONDONTWRITEBYTECODE=1
 "$python" -m pip wheel -q --no-build-isolation --no-deps -w "$work/wheels" "$work/tree/python"
 ls "$work/wheels"/addrtext-*.whl

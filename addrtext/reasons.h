@@ -1,16 +1,51 @@
-// Why a text is refused: a prefix, the reason that revzone and revrecords
-// give; a reverse name or a zone name, the one that revaddr gives for an
-// argument and revfile for a field. The Python module gives the same ones.
-#ifndef REVPTR_REASONS_H
-#define REVPTR_REASONS_H
+// Why a text is refused, for the messages of the commands and the Python
+// module alike: a prefix, the reason that revzone and revrecords give; a
+// reverse name or a zone name, the one that revaddr gives for an argument
+// and revfile for a field; and the writers of a message's text. Internal:
+// the library's own entries say only no, and this is not installed.
+#ifndef ADDRTEXT_REASONS_H
+#define ADDRTEXT_REASONS_H
 
 #include <cstddef>
 #include <cstring>
 
 #include "addrtext.h"
 
-namespace revptr {
+namespace addrtext {
 namespace reasons {
+
+// The bytes of a message, each given to put_byte: a number in decimal, and
+// a text with every byte outside 0x20 to 0x7E as \xhh, so that no byte of
+// an argument or a line can act on a terminal. The commands' messages and
+// the Python module's share them.
+template <class PutByte>
+void put_decimal(PutByte put_byte, unsigned long long value) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count != 0) {
+        put_byte(digits[--count]);
+    }
+}
+template <class PutByte>
+void put_escaped(PutByte put_byte, const char* text, std::size_t length) {
+    const char hex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte <= 0x7E) {
+            put_byte(text[i]);
+        } else {
+            put_byte('\\');
+            put_byte('x');
+            put_byte(hex[byte >> 4]);
+            put_byte(hex[byte & 0x0F]);
+        }
+    }
+}
+
 
 // Whether [text, text + length) is the suffix (given in uppercase) in
 // either case.
@@ -46,8 +81,6 @@ inline bool is_octet(const char* label, std::size_t length) {
     return value <= 255;
 }
 
-}  // namespace reasons
-
 // Why the library refused [text, text + length) as a prefix: the first rule
 // it breaks, found by asking the library about its parts (the library
 // itself says only no), and what follows the reason: for host bits set,
@@ -57,8 +90,8 @@ inline const char* prefix_refusal(const char* text, std::size_t length, const ch
     if (slash == nullptr) {
         return "no prefix length";
     }
-    addrtext::AddressBuffer address;
-    const int family = addrtext::parse_any_n(text, static_cast<std::size_t>(slash - text), address);
+    AddressBuffer address;
+    const int family = parse_any_n(text, static_cast<std::size_t>(slash - text), address);
     if (family == 0) {
         return "not an address";
     }
@@ -76,7 +109,7 @@ inline const char* prefix_refusal(const char* text, std::size_t length, const ch
     for (std::size_t i = 0; i < digits && i < 4; ++i) {
         bits = bits * 10 + static_cast<unsigned>(length_text[i] - '0');
     }
-    if (addrtext::reverse_zone_count(family, bits) == 0) {
+    if (reverse_zone_count(family, bits) == 0) {
         return family == AF_INET6 ? "prefix length past 128" : "prefix length past 32";
     }
     detail = length_text;
@@ -92,14 +125,14 @@ inline bool ends_in_arpa(const char* text, std::size_t length) {
     if (length != 0 && text[length - 1] == '.') {
         --length;
     }
-    return length >= 5 && reasons::is_suffix(text + length - 5, 5, ".ARPA");
+    return length >= 5 && is_suffix(text + length - 5, 5, ".ARPA");
 }
 
 // Puts on the message why the library refused [name, name + length) as a
 // reverse name and as a zone name: the first rule it breaks, in the order
 // the pages promise. The library itself says only no; the rules here are
-// its grammar read the slow way, label by label. The message is revptr's
-// Message or any other with put(text) and put_number(value).
+// its grammar read the slow way, label by label. The message is any with
+// put(text) and put_number(value).
 template <class Message>
 void put_name_reason(Message& message, const char* name, std::size_t length) {
     if (length != 0 && name[length - 1] == '.') {
@@ -112,7 +145,7 @@ void put_name_reason(Message& message, const char* name, std::size_t length) {
     } kFamilies[] = {{"IP6.ARPA", 32, " is not one hex digit"}, {"IN-ADDR.ARPA", 4, " is not an octet"}};
     for (const auto& family : kFamilies) {
         const std::size_t suffix = std::strlen(family.suffix);
-        if (length < suffix || !reasons::is_suffix(name + length - suffix, suffix, family.suffix) ||
+        if (length < suffix || !is_suffix(name + length - suffix, suffix, family.suffix) ||
             (length > suffix && name[length - suffix - 1] != '.')) {
             continue;
         }
@@ -136,8 +169,8 @@ void put_name_reason(Message& message, const char* name, std::size_t length) {
             const auto* const dot = static_cast<const char*>(
                 std::memchr(label, '.', static_cast<std::size_t>(labels_end - label)));
             const auto size = static_cast<std::size_t>(dot - label);
-            const bool good = family.most_labels == 32 ? size == 1 && reasons::is_hex_digit(*label)
-                                                       : reasons::is_octet(label, size);
+            const bool good = family.most_labels == 32 ? size == 1 && is_hex_digit(*label)
+                                                       : is_octet(label, size);
             if (!good) {
                 message.put("label ");
                 message.put_number(number);
@@ -151,6 +184,7 @@ void put_name_reason(Message& message, const char* name, std::size_t length) {
     message.put("no IP6.ARPA or IN-ADDR.ARPA suffix");
 }
 
-}  // namespace revptr
+}  // namespace reasons
+}  // namespace addrtext
 
 #endif
