@@ -87,6 +87,11 @@
 #define ADDRTEXT_VERSION_MINOR 4
 #define ADDRTEXT_VERSION_PATCH 0
 #define ADDRTEXT_REVERSE_NAME_SIZE 73 /* the longest name, 72 bytes, and its NUL */
+/* The forms of a name that other software writes, for the _styled writers:
+ * lowercase (digits and suffix), the root's dot at the end, or both. */
+#define ADDRTEXT_LOWERCASE 1u
+#define ADDRTEXT_ROOT_DOT 2u
+#define ADDRTEXT_STYLED_NAME_SIZE 74 /* the longest, with its root dot, and its NUL */
 #define ADDRTEXT_ADDRESS_TEXT_SIZE 46 /* the longest text, 45 bytes, and its NUL */
 #define ADDRTEXT_PREFIX_TEXT_SIZE 50  /* and "/128" */
 
@@ -249,6 +254,17 @@ size_t addrtext_classless_zone(int family, const ADDRTEXT_BUFFER* prefix, unsign
 size_t addrtext_owner_name(int family, const ADDRTEXT_BUFFER* address, unsigned zone_length, char* name,
                            size_t size);
 
+/* As addrtext_reverse_name and addrtext_reverse_zone, in the style given:
+ * 0, or ADDRTEXT_LOWERCASE and ADDRTEXT_ROOT_DOT, either or both, as
+ * Python's ipaddress and most DNS software write names. A buffer of
+ * ADDRTEXT_STYLED_NAME_SIZE bytes holds any. Returns 0 with errno set to
+ * EINVAL for another style bit, and as the plain writers do otherwise.
+ *   192.0.2.1, ADDRTEXT_LOWERCASE | ADDRTEXT_ROOT_DOT  1.2.0.192.in-addr.arpa. */
+size_t addrtext_reverse_name_styled(int family, const ADDRTEXT_BUFFER* address, unsigned style, char* name,
+                                    size_t size);
+size_t addrtext_reverse_zone_styled(int family, const ADDRTEXT_BUFFER* prefix, unsigned length, size_t index,
+                                    unsigned style, char* name, size_t size);
+
 #ifdef __cplusplus
 }  // extern "C"
 
@@ -275,6 +291,10 @@ std::size_t classless_zone(int family, const AddressBuffer& prefix, unsigned len
                            std::size_t size);
 std::size_t owner_name(int family, const AddressBuffer& address, unsigned zone_length, char* name,
                        std::size_t size);
+std::size_t reverse_name_styled(int family, const AddressBuffer& address, unsigned style, char* name,
+                                std::size_t size);
+std::size_t reverse_zone_styled(int family, const AddressBuffer& prefix, unsigned length, std::size_t index,
+                                unsigned style, char* name, std::size_t size);
 
 #ifdef ADDRTEXT_STRING_VIEW
 inline int parse_address(int family, std::string_view text, AddressBuffer& buffer) {

@@ -1,12 +1,16 @@
 // addrtext._addrtext: the library's entries for Python, over str, bytes and
-// ipaddress objects, and their batch forms over sequences.
+// the address and network objects of ipaddress and netaddr, and their batch
+// forms over sequences.
 //
 // A batch call takes its elements a chunk at a time: with the GIL held it
 // holds a reference to each and finds its text, then converts the chunk with
 // the GIL released (a str or bytes never changes, and the references keep
 // each alive whatever other threads do to the sequence), then makes the
-// chunk's results. Scalar and batch calls convert through the same routine,
-// so element i of a batch is always the scalar call on element i.
+// chunk's results and looks for a signal (Ctrl-C). A list that changes size
+// meanwhile, by another thread or by an element's own attribute, is never
+// read past its end: the call raises RuntimeError, as iteration over a dict
+// does. Scalar and batch calls convert through the same routine, so element
+// i of a batch is always the scalar call on element i.
 //
 // Only a str of ASCII characters and a bytes object are texts: a str with
 // any other character is refused as a bad text, as a byte from 0x80 up is
@@ -20,13 +24,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "addrtext.h"
 #include "reasons.h"
 
 namespace {
 
-constexpr std::size_t kRoom = ADDRTEXT_REVERSE_NAME_SIZE;  // holds any name, address or prefix text
+constexpr std::size_t kRoom = ADDRTEXT_STYLED_NAME_SIZE;  // holds any name, address or prefix text
 constexpr Py_ssize_t kChunk = 2048;
 constexpr std::size_t kShown = 64;  // of a text in a message, then "..."
 
@@ -74,9 +79,10 @@ private:
 enum class Job { ReverseName, Address, Prefix, ZoneOf, Zones };
 
 // What an element is: a text, an address or prefix already parsed (an
-// ipaddress object), a missing value (None, NaN, pandas.NA), or a str that
-// holds a character outside ASCII.
-enum class Form : unsigned char { Text, Parsed, Missing, NotAscii };
+// ipaddress or netaddr object), a str that holds a character outside ASCII,
+// or, in a batch with errors="none", a value of a type the call does not
+// take (None, NaN, pandas.NaT, an int), which gives None.
+enum class Form : unsigned char { Text, Parsed, NotAscii, Untaken };
 
 struct Item {
     PyObject* object;  // held while the GIL is released
@@ -87,18 +93,6 @@ struct Item {
     unsigned prefix_length;
     addrtext::AddressBuffer address;
 };
-
-bool is_missing(PyObject* object) {
-    if (object == Py_None) {
-        return true;
-    }
-    if (PyFloat_Check(object)) {
-        return std::isnan(PyFloat_AS_DOUBLE(object));
-    }
-    // pandas.NA, by its type's name, so that pandas need not be imported.
-    return std::strcmp(Py_TYPE(object)->tp_name, "pandas._libs.missing.NAType") == 0 ||
-           std::strcmp(Py_TYPE(object)->tp_name, "NAType") == 0;
-}
 
 // An object's packed bytes, 4 or 16, as an address: 1 when it has them, 0
 // when it has not, -1 with an exception set.
@@ -117,10 +111,11 @@ int packed_address(PyObject* object, Item& item) {
     return found;
 }
 
-// Whether the object is one of ipaddress's classes named: 1, 0, or -1 with
-// an exception set. Where ipaddress was never imported, no object is one.
-int is_ipaddress(PyObject* object, const char* v6, const char* v4) {
-    PyObject* const name = PyUnicode_FromString("ipaddress");
+// Whether the object is of one of the classes named of the module named:
+// 1, 0, or -1 with an exception set. Where the module was never imported,
+// no object is one.
+int is_instance(PyObject* object, const char* module_name, const char* first, const char* second) {
+    PyObject* const name = PyUnicode_FromString(module_name);
     if (name == nullptr) {
         return -1;
     }
@@ -130,7 +125,10 @@ int is_ipaddress(PyObject* object, const char* v6, const char* v4) {
         return PyErr_Occurred() != nullptr ? -1 : 0;
     }
     int found = 0;
-    for (const char* class_name : {v6, v4}) {
+    for (const char* class_name : {first, second}) {
+        if (class_name == nullptr) {
+            break;
+        }
         PyObject* const type = PyObject_GetAttrString(module, class_name);
         if (type == nullptr) {
             found = -1;
@@ -146,22 +144,30 @@ int is_ipaddress(PyObject* object, const char* v6, const char* v4) {
     return found;
 }
 
-// The parsed address of an ipaddress address, or prefix of a network; no
-// name or zone text (Address, Prefix) is an ipaddress object.
+// The parsed address of an address object (ipaddress's, or netaddr's
+// IPAddress), or the prefix of a network (ipaddress's, or netaddr's
+// IPNetwork, whose address may have bits set past its length, as a text's
+// may); no name or zone text (Address, Prefix) is such an object. 1, 0 for
+// an object of another type, -1 with an exception set (an attribute raised).
 int parsed_object(PyObject* object, Job job, Item& item) {
     if (job == Job::Address || job == Job::Prefix) {
         return 0;
     }
     const bool prefix = job == Job::Zones;
-    const int kind = prefix ? is_ipaddress(object, "IPv6Network", "IPv4Network")
-                            : is_ipaddress(object, "IPv6Address", "IPv4Address");
+    int kind = prefix ? is_instance(object, "ipaddress", "IPv6Network", "IPv4Network")
+                      : is_instance(object, "ipaddress", "IPv6Address", "IPv4Address");
+    const char* address_attribute = "network_address";
+    if (kind == 0) {
+        kind = is_instance(object, "netaddr", prefix ? "IPNetwork" : "IPAddress", nullptr);
+        address_attribute = "ip";
+    }
     if (kind <= 0) {
         return kind;
     }
     if (!prefix) {
         return packed_address(object, item);
     }
-    PyObject* const network = PyObject_GetAttrString(object, "network_address");
+    PyObject* const network = PyObject_GetAttrString(object, address_attribute);
     if (network == nullptr) {
         return -1;
     }
@@ -171,27 +177,31 @@ int parsed_object(PyObject* object, Job job, Item& item) {
     if (length == nullptr) {
         return found == 1 ? -1 : found;
     }
-    item.prefix_length = static_cast<unsigned>(PyLong_AsUnsignedLong(length));
+    const unsigned long bits = PyLong_AsUnsignedLong(length);
     Py_DECREF(length);
-    return PyErr_Occurred() != nullptr ? -1 : 1;
+    if (bits == static_cast<unsigned long>(-1) && PyErr_Occurred() != nullptr) {
+        return -1;
+    }
+    item.prefix_length = bits > 128 ? 129 : static_cast<unsigned>(bits);
+    return 1;
 }
 
 const char* expected(Job job) {
     switch (job) {
     case Job::ReverseName:
     case Job::ZoneOf:
-        return "str, bytes or an ipaddress address";
+        return "str, bytes or an address of ipaddress or netaddr";
     case Job::Zones:
-        return "str, bytes or an ipaddress network";
+        return "str, bytes or a network of ipaddress or netaddr";
     default:
         return "str or bytes";
     }
 }
 
-// Finds what the object is for the job, holding a reference to it: 0, or
-// -1 with TypeError set for a type the job does not take. In a batch that
-// turns missing values into None, a missing value is taken as Missing.
-int take(PyObject* object, Job job, bool missing_taken, Item& item) {
+// Finds what the object is for the job, holding a reference to it: 1; or 0
+// with TypeError set for a type the job does not take; or -1 with another
+// exception set, which the object's own code raised.
+int take(PyObject* object, Job job, Item& item) {
     item = Item{};
     if (PyUnicode_Check(object)) {
 #if PY_VERSION_HEX < 0x030C0000
@@ -210,8 +220,6 @@ int take(PyObject* object, Job job, bool missing_taken, Item& item) {
         item.form = Form::Text;
         item.text = PyBytes_AS_STRING(object);
         item.length = static_cast<std::size_t>(PyBytes_GET_SIZE(object));
-    } else if (missing_taken && is_missing(object)) {
-        item.form = Form::Missing;
     } else {
         const int found = parsed_object(object, job, item);
         if (found < 0) {
@@ -219,13 +227,13 @@ int take(PyObject* object, Job job, bool missing_taken, Item& item) {
         }
         if (found == 0) {
             PyErr_Format(PyExc_TypeError, "expected %s, not %.200s", expected(job), Py_TYPE(object)->tp_name);
-            return -1;
+            return 0;
         }
         item.form = Form::Parsed;
     }
     Py_INCREF(object);
     item.object = object;
-    return 0;
+    return 1;
 }
 
 // The zones that zone_of() places addresses in: each prefix's reverse zones,
@@ -271,6 +279,8 @@ public:
 
     // Takes every prefix of the iterable: 0, or -1 with an exception set.
     int take(PyObject* prefixes);
+
+    std::size_t size() const { return count_; }
 
     // The most specific zone that holds the address, or null.
     const Zone* place(int family, const addrtext::AddressBuffer& address) const {
@@ -331,6 +341,29 @@ int Zones::add(int family, const addrtext::AddressBuffer& prefix, unsigned lengt
     return 0;
 }
 
+// Whether an address has a bit set past the length.
+bool bits_past(int family, const addrtext::AddressBuffer& address, unsigned length) {
+    const addrtext::AddressBuffer kept = masked(address, length);
+    return std::memcmp(kept.bytes, address.bytes, family == AF_INET6 ? 16 : 4) != 0;
+}
+
+// The text an element is shown by: its own, its UTF-8 bytes for a str past
+// ASCII, or for a network object the prefix it holds: true, or false with
+// an exception set.
+bool put_element(Reason& reason, const Item& item) {
+    if (item.form == Form::NotAscii) {
+        PyObject* const bytes = PyUnicode_AsEncodedString(item.object, "utf-8", "surrogatepass");
+        if (bytes == nullptr) {
+            return false;
+        }
+        reason.put_shown(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+        Py_DECREF(bytes);
+    } else {
+        reason.put_shown(item.text, item.length);
+    }
+    return true;
+}
+
 // A prefix refused: "TEXT: REASON" as revzone says it, after the context.
 void refuse_prefix(const char* context, Py_ssize_t index, const Item& item) {
     Reason reason;
@@ -339,29 +372,53 @@ void refuse_prefix(const char* context, Py_ssize_t index, const Item& item) {
         reason.put_number(static_cast<unsigned long long>(index));
         reason.put(": ");
     }
+    char text[ADDRTEXT_PREFIX_TEXT_SIZE + 8];
+    std::size_t length = item.length;
+    const char* shown = item.text;
+    if (item.form == Form::Parsed) {
+        // A network object with bits set past its length, written as a text.
+        length = addrtext::format_address(item.family, item.address, text, sizeof text);
+        text[length++] = '/';
+        addrtext::reasons::put_decimal([&](char c) { text[length++] = c; }, item.prefix_length);
+        shown = text;
+    }
     if (item.form == Form::NotAscii) {
-        reason.put("not ASCII: not an address");
+        if (!put_element(reason, item)) {
+            return;
+        }
+        reason.put(": not an address");
     } else {
         const char* detail = nullptr;
-        reason.put_shown(item.text, item.length);
+        reason.put_shown(shown, length);
         reason.put(": ");
-        reason.put(addrtext::reasons::prefix_refusal(item.text, item.length, detail));
+        reason.put(addrtext::reasons::prefix_refusal(shown, length, detail));
         if (detail != nullptr) {
-            reason.put(detail, static_cast<std::size_t>(item.text + item.length - detail));
+            reason.put(detail, static_cast<std::size_t>(shown + length - detail));
         }
     }
     PyErr_SetString(PyExc_ValueError, reason.text());
 }
 
-// The prefix of a taken item: its family, or 0 when the text is refused.
+// The prefix of a taken item: its family, or 0 when it is refused.
 int prefix_of(Item& item) {
     if (item.form == Form::Parsed) {
-        return item.family;
+        return bits_past(item.family, item.address, item.prefix_length) ? 0 : item.family;
     }
     if (item.form != Form::Text) {
         return 0;
     }
     return addrtext::parse_prefix_n(item.text, item.length, item.address, item.prefix_length);
+}
+
+// The sequence's size unchanged since the call began: true, or false with
+// RuntimeError set (another thread, or an element's own attribute, changed
+// it; reading on would read past its end).
+bool unchanged(PyObject* sequence, Py_ssize_t size) {
+    if (PySequence_Fast_GET_SIZE(sequence) == size) {
+        return true;
+    }
+    PyErr_SetString(PyExc_RuntimeError, "the list changed size during the call");
+    return false;
 }
 
 int Zones::take(PyObject* prefixes) {
@@ -373,7 +430,15 @@ int Zones::take(PyObject* prefixes) {
     int status = 0;
     for (Py_ssize_t i = 0; i < n && status == 0; ++i) {
         Item item;
-        if (::take(PySequence_Fast_GET_ITEM(all, i), Job::Zones, false, item) < 0) {
+        if (!unchanged(all, n)) {
+            status = -1;
+            break;
+        }
+        PyObject* const object = PySequence_Fast_GET_ITEM(all, i);
+        Py_INCREF(object);  // held while its own code runs, as in a batch
+        const int taken = ::take(object, Job::Zones, item);
+        Py_DECREF(object);
+        if (taken != 1) {
             status = -1;
             break;
         }
@@ -430,9 +495,9 @@ int Zones::take(PyObject* prefixes) {
 // One element converted, with the GIL released or held: its text into out,
 // and its length, or 0 for a text refused. For ZoneOf, out is the owner
 // name and *zone the zone, or null for an address in none (then 1 is
-// returned, and out is empty).
-std::size_t convert(Job job, Item& item, const Zones* zones, char* out, const Zone** zone) {
-    if (item.form == Form::Missing || item.form == Form::NotAscii) {
+// returned, and out is empty). A name is written in the style given.
+std::size_t convert(Job job, unsigned style, Item& item, const Zones* zones, char* out, const Zone** zone) {
+    if (item.form == Form::Untaken || item.form == Form::NotAscii) {
         return 0;
     }
     addrtext::AddressBuffer buffer{};
@@ -450,7 +515,8 @@ std::size_t convert(Job job, Item& item, const Zones* zones, char* out, const Zo
             }
         }
         if (job == Job::ReverseName) {
-            return addrtext::reverse_name(family, buffer, out, kRoom);
+            return style == 0 ? addrtext::reverse_name(family, buffer, out, kRoom)
+                              : addrtext::reverse_name_styled(family, buffer, style, out, kRoom);
         }
         *zone = zones->place(family, buffer);
         if (*zone == nullptr) {
@@ -480,16 +546,8 @@ void refuse(Job job, Py_ssize_t index, const Item& item) {
         reason.put_number(static_cast<unsigned long long>(index));
         reason.put(": ");
     }
-    if (item.form == Form::NotAscii) {
-        // Shown from its UTF-8 bytes, as a command would show them.
-        PyObject* const bytes = PyUnicode_AsEncodedString(item.object, "utf-8", "surrogatepass");
-        if (bytes == nullptr) {
-            return;
-        }
-        reason.put_shown(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
-        Py_DECREF(bytes);
-    } else {
-        reason.put_shown(item.text, item.length);
+    if (!put_element(reason, item)) {
+        return;
     }
     reason.put(": ");
     if (job == Job::ReverseName || job == Job::ZoneOf || item.form == Form::NotAscii) {
@@ -527,14 +585,14 @@ PyObject* result(Job job, const char* out, std::size_t length, const Zone* zone)
 }
 
 // Scalar calls: one element, taken, converted and answered.
-PyObject* one(Job job, PyObject* object, const Zones* zones) {
+PyObject* one(Job job, unsigned style, PyObject* object, const Zones* zones) {
     Item item;
-    if (take(object, job, false, item) < 0) {
+    if (take(object, job, item) != 1) {
         return nullptr;
     }
     char out[kRoom];
     const Zone* zone = nullptr;
-    const std::size_t length = convert(job, item, zones, out, &zone);
+    const std::size_t length = convert(job, style, item, zones, out, &zone);
     PyObject* const answer = length == 0 ? nullptr : result(job, out, length, zone);
     if (length == 0) {
         refuse(job, -1, item);
@@ -545,12 +603,11 @@ PyObject* one(Job job, PyObject* object, const Zones* zones) {
 
 // errors="raise" or "none": whether a bad element gives None.
 int none_for_errors(PyObject* errors, bool& none) {
+    none = false;
     if (errors == nullptr) {
-        none = false;
         return 0;
     }
     if (PyUnicode_Check(errors) && PyUnicode_CompareWithASCIIString(errors, "raise") == 0) {
-        none = false;
         return 0;
     }
     if (PyUnicode_Check(errors) && PyUnicode_CompareWithASCIIString(errors, "none") == 0) {
@@ -561,13 +618,43 @@ int none_for_errors(PyObject* errors, bool& none) {
     return -1;
 }
 
-// The message of the exception set, which is cleared: a new reference, or
-// null with another exception set.
-PyObject* take_message() {
+// The exception set, taken and cleared, to be raised again later.
+struct Raised {
 #if PY_VERSION_HEX >= 0x030C0000
-    PyObject* const raised = PyErr_GetRaisedException();
-    PyObject* const message = PyObject_Str(raised);
-    Py_DECREF(raised);
+    PyObject* exception = nullptr;
+    void take() { exception = PyErr_GetRaisedException(); }
+    void restore() {
+        PyErr_SetRaisedException(exception);
+        exception = nullptr;
+    }
+    void clear() { Py_CLEAR(exception); }
+#else
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    void take() {
+        PyErr_Fetch(&type, &value, &traceback);
+        PyErr_NormalizeException(&type, &value, &traceback);
+    }
+    void restore() {
+        PyErr_Restore(type, value, traceback);
+        type = value = traceback = nullptr;
+    }
+    void clear() {
+        Py_CLEAR(type);
+        Py_CLEAR(value);
+        Py_CLEAR(traceback);
+    }
+#endif
+};
+
+// The TypeError taken, raised again with "element I: " before its message.
+void raise_for_element(Raised& raised, Py_ssize_t index) {
+    raised.restore();
+#if PY_VERSION_HEX >= 0x030C0000
+    PyObject* const exception = PyErr_GetRaisedException();
+    PyObject* const message = PyObject_Str(exception);
+    Py_DECREF(exception);
 #else
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
@@ -577,7 +664,10 @@ PyObject* take_message() {
     Py_XDECREF(value);
     Py_XDECREF(traceback);
 #endif
-    return message;
+    if (message != nullptr) {
+        PyErr_Format(PyExc_TypeError, "element %zd: %U", index, message);
+        Py_DECREF(message);
+    }
 }
 
 struct Chunk {
@@ -593,14 +683,26 @@ void release(Chunk& chunk, Py_ssize_t count) {
     }
 }
 
+// A sequence of values, never a str or bytes (whose characters a caller
+// never means): a new reference, or null with TypeError set.
+PyObject* values_of(PyObject* values) {
+    if (PyUnicode_Check(values) || PyBytes_Check(values) || PyByteArray_Check(values)) {
+        PyErr_Format(PyExc_TypeError, "expected an iterable of values, not %.200s", Py_TYPE(values)->tp_name);
+        return nullptr;
+    }
+    return PySequence_Fast(values, "expected an iterable of values");
+}
+
 // Batch calls: every element of the iterable, a chunk at a time, into a
-// new list.
-PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones) {
+// new list. With errors="none" an element that gives no result, whatever
+// its type, gives None; an exception of an element's own code (an
+// attribute that raises) is raised as it is.
+PyObject* batch(Job job, unsigned style, PyObject* values, PyObject* errors, const Zones* zones) {
     bool none = false;
     if (none_for_errors(errors, none) < 0) {
         return nullptr;
     }
-    PyObject* const all = PySequence_Fast(values, "expected an iterable");
+    PyObject* const all = values_of(values);
     if (all == nullptr) {
         return nullptr;
     }
@@ -609,24 +711,46 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
     auto* const chunk = list == nullptr ? nullptr : static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
     if (list != nullptr && chunk == nullptr) {
         PyErr_NoMemory();
+        Py_CLEAR(list);
     }
-    for (Py_ssize_t start = 0; list != nullptr && chunk != nullptr && start < n; start += kChunk) {
+    for (Py_ssize_t start = 0; list != nullptr && start < n; start += kChunk) {
         const Py_ssize_t count = std::min(kChunk, n - start);
         Py_ssize_t taken = 0;
+        int outcome = 1;
         for (; taken < count; ++taken) {
+            if (!unchanged(all, n)) {
+                outcome = -1;
+                break;
+            }
+            // Held while it is looked at: its own code may drop the list's
+            // reference (clear the list).
             PyObject* const object = PySequence_Fast_GET_ITEM(all, start + taken);
-            if (take(object, job, none, chunk->items[taken]) < 0) {
+            Py_INCREF(object);
+            Item& item = chunk->items[taken];
+            outcome = take(object, job, item);
+            Py_DECREF(object);
+            if (outcome == 0 && none) {
+                PyErr_Clear();  // a type refused gives None
+                item = Item{};
+                item.form = Form::Untaken;
+                item.object = object;
+                Py_INCREF(object);
+                outcome = 1;
+            }
+            if (outcome != 1) {
                 break;
             }
         }
-        // A type refused is raised after the elements before it are
-        // converted: one of them may be the first bad element.
-        const bool type_refused = taken != count;
-        PyObject* const type_message = type_refused ? take_message() : nullptr;
+        // What stopped the taking is raised after the elements before it
+        // are converted: one of them may be the first bad element.
+        Raised raised;
+        if (outcome != 1) {
+            raised.take();
+        }
         Py_BEGIN_ALLOW_THREADS
         for (Py_ssize_t i = 0; i < taken; ++i) {
             chunk->zones[i] = nullptr;
-            chunk->lengths[i] = convert(job, chunk->items[i], zones, chunk->out[i], &chunk->zones[i]);
+            chunk->lengths[i] = convert(job, style, chunk->items[i], zones, chunk->out[i], &chunk->zones[i]);
         }
         Py_END_ALLOW_THREADS
         for (Py_ssize_t i = 0; i < taken && list != nullptr; ++i) {
@@ -646,39 +770,82 @@ PyObject* batch(Job job, PyObject* values, PyObject* errors, const Zones* zones)
             PyList_SET_ITEM(list, start + i, answer);
         }
         release(*chunk, taken);
-        if (type_refused) {
-            if (list != nullptr && type_message != nullptr) {
-                PyErr_Format(PyExc_TypeError, "element %zd: %S", start + taken, type_message);
+        if (outcome != 1) {
+            if (list == nullptr) {
+                raised.clear();  // an earlier element's refusal is raised
+            } else if (outcome == 0) {
+                raise_for_element(raised, start + taken);
+            } else {
+                raised.restore();
             }
             Py_CLEAR(list);
-            Py_XDECREF(type_message);
+        } else if (list != nullptr && PyErr_CheckSignals() < 0) {
+            Py_CLEAR(list);  // Ctrl-C, between chunks
         }
-    }
-    if (chunk == nullptr) {
-        Py_CLEAR(list);
     }
     std::free(chunk);
     Py_DECREF(all);
     return list;
 }
 
+// The keyword flags of a call: lower and root_dot, each True or False,
+// into a style; positional arguments given, exactly expected of them.
+// 0, or -1 with TypeError set.
+int style_of(const char* function, Py_ssize_t given, Py_ssize_t expected_count, PyObject* names,
+             PyObject* const* flags, unsigned& style) {
+    style = 0;
+    if (given != expected_count) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %zd positional argument%s (%zd given)", function, expected_count,
+                     expected_count == 1 ? "" : "s", given);
+        return -1;
+    }
+    const Py_ssize_t count = names == nullptr ? 0 : PyTuple_GET_SIZE(names);
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* const name = PyTuple_GET_ITEM(names, i);
+        unsigned bit = 0;
+        if (PyUnicode_CompareWithASCIIString(name, "lower") == 0) {
+            bit = ADDRTEXT_LOWERCASE;
+        } else if (PyUnicode_CompareWithASCIIString(name, "root_dot") == 0) {
+            bit = ADDRTEXT_ROOT_DOT;
+        } else {
+            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, name);
+            return -1;
+        }
+        const int on = PyObject_IsTrue(flags[i]);
+        if (on < 0) {
+            return -1;
+        }
+        style = on != 0 ? style | bit : style & ~bit;
+    }
+    return 0;
+}
+
 // The functions.
 
-PyObject* reverse_name(PyObject*, PyObject* address) {
-    return one(Job::ReverseName, address, nullptr);
+PyObject* reverse_name(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* names) {
+    unsigned style = 0;
+    if (style_of("reverse_name", PyVectorcall_NARGS(nargs), 1, names, args + PyVectorcall_NARGS(nargs), style) < 0) {
+        return nullptr;
+    }
+    return one(Job::ReverseName, style, args[0], nullptr);
 }
 
 PyObject* address(PyObject*, PyObject* name) {
-    return one(Job::Address, name, nullptr);
+    return one(Job::Address, 0, name, nullptr);
 }
 
 PyObject* prefix(PyObject*, PyObject* zone) {
-    return one(Job::Prefix, zone, nullptr);
+    return one(Job::Prefix, 0, zone, nullptr);
 }
 
-PyObject* reverse_zones(PyObject*, PyObject* object) {
+PyObject* reverse_zones(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* names) {
+    unsigned style = 0;
+    if (style_of("reverse_zones", PyVectorcall_NARGS(nargs), 1, names, args + PyVectorcall_NARGS(nargs), style) <
+        0) {
+        return nullptr;
+    }
     Item item;
-    if (take(object, Job::Zones, false, item) < 0) {
+    if (take(args[0], Job::Zones, item) != 1) {
         return nullptr;
     }
     const int family = prefix_of(item);
@@ -691,7 +858,7 @@ PyObject* reverse_zones(PyObject*, PyObject* object) {
         for (std::size_t i = 0; list != nullptr && i < count; ++i) {
             char name[kRoom];
             const std::size_t length =
-                addrtext::reverse_zone(family, item.address, item.prefix_length, i, name, sizeof name);
+                addrtext::reverse_zone_styled(family, item.address, item.prefix_length, i, style, name, sizeof name);
             PyObject* const string = ascii_string(name, length);
             if (string == nullptr) {
                 Py_CLEAR(list);
@@ -706,7 +873,7 @@ PyObject* reverse_zones(PyObject*, PyObject* object) {
 
 PyObject* parse_address(PyObject*, PyObject* object) {
     Item item;
-    if (take(object, Job::ReverseName, false, item) < 0) {
+    if (take(object, Job::ReverseName, item) != 1) {
         return nullptr;
     }
     int family = item.family;
@@ -766,18 +933,20 @@ PyObject* zone_of(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     if (zones.take(args[1]) < 0) {
         return nullptr;
     }
-    return one(Job::ZoneOf, args[0], &zones);
+    return one(Job::ZoneOf, 0, args[0], &zones);
 }
 
-// The batch entries: (values, errors) and, for zones_of, the zones between.
+// The batch entries: (values, errors) and, for zones_of, the zones between;
+// reverse_names takes the flags of reverse_name too.
 PyObject* batch_call(Job job, PyObject* args, PyObject* kwargs) {
     static const char* const plain[] = {"values", "errors", nullptr};
+    static const char* const named[] = {"values", "errors", "lower", "root_dot", nullptr};
     static const char* const placed[] = {"values", "zones", "errors", nullptr};
     PyObject* values = nullptr;
     PyObject* zone_list = nullptr;
     PyObject* errors = nullptr;
     if (job == Job::ZoneOf) {
-        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$O:zones_of", const_cast<char**>(placed), &values,
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|O:zones_of", const_cast<char**>(placed), &values,
                                          &zone_list, &errors)) {
             return nullptr;
         }
@@ -785,12 +954,23 @@ PyObject* batch_call(Job job, PyObject* args, PyObject* kwargs) {
         if (zones.take(zone_list) < 0) {
             return nullptr;
         }
-        return batch(job, values, errors, &zones);
+        return batch(job, 0, values, errors, &zones);
     }
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$O", const_cast<char**>(plain), &values, &errors)) {
+    if (job == Job::ReverseName) {
+        int lower = 0;
+        int root_dot = 0;
+        if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O$pp:reverse_names", const_cast<char**>(named), &values,
+                                         &errors, &lower, &root_dot)) {
+            return nullptr;
+        }
+        const unsigned style = (lower != 0 ? ADDRTEXT_LOWERCASE : 0u) | (root_dot != 0 ? ADDRTEXT_ROOT_DOT : 0u);
+        return batch(job, style, values, errors, nullptr);
+    }
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, job == Job::Address ? "O|O:addresses" : "O|O:prefixes",
+                                     const_cast<char**>(plain), &values, &errors)) {
         return nullptr;
     }
-    return batch(job, values, errors, nullptr);
+    return batch(job, 0, values, errors, nullptr);
 }
 
 PyObject* reverse_names(PyObject*, PyObject* args, PyObject* kwargs) {
@@ -806,29 +986,103 @@ PyObject* zones_of(PyObject*, PyObject* args, PyObject* kwargs) {
     return batch_call(Job::ZoneOf, args, kwargs);
 }
 
+// Zones: a set of zones taken once, for many placements. The prefixes are
+// kept as given, so that the set pickles (to Dask's workers) by them.
+struct ZonesObject {
+    PyObject_HEAD
+    Zones zones;
+    PyObject* prefixes;  // a tuple
+};
+
+PyObject* zones_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    static const char* const keywords[] = {"prefixes", nullptr};
+    PyObject* prefixes = nullptr;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Zones", const_cast<char**>(keywords), &prefixes)) {
+        return nullptr;
+    }
+    if (PyUnicode_Check(prefixes) || PyBytes_Check(prefixes)) {
+        PyErr_Format(PyExc_TypeError, "expected an iterable of prefixes, not %.200s", Py_TYPE(prefixes)->tp_name);
+        return nullptr;
+    }
+    PyObject* const kept = PySequence_Tuple(prefixes);
+    if (kept == nullptr) {
+        return nullptr;
+    }
+    auto* const self = reinterpret_cast<ZonesObject*>(type->tp_alloc(type, 0));
+    if (self == nullptr) {
+        Py_DECREF(kept);
+        return nullptr;
+    }
+    new (&self->zones) Zones();
+    self->prefixes = kept;
+    if (self->zones.take(kept) < 0) {
+        Py_DECREF(self);
+        return nullptr;
+    }
+    return reinterpret_cast<PyObject*>(self);
+}
+
+void zones_dealloc(PyObject* object) {
+    auto* const self = reinterpret_cast<ZonesObject*>(object);
+    PyTypeObject* const type = Py_TYPE(object);
+    self->zones.~Zones();
+    Py_XDECREF(self->prefixes);
+    type->tp_free(object);
+    Py_DECREF(type);
+}
+
+PyObject* zones_place(PyObject* object, PyObject* address) {
+    return one(Job::ZoneOf, 0, address, &reinterpret_cast<ZonesObject*>(object)->zones);
+}
+
+PyObject* zones_places(PyObject* object, PyObject* args, PyObject* kwargs) {
+    static const char* const keywords[] = {"values", "errors", nullptr};
+    PyObject* values = nullptr;
+    PyObject* errors = nullptr;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O:places", const_cast<char**>(keywords), &values, &errors)) {
+        return nullptr;
+    }
+    return batch(Job::ZoneOf, 0, values, errors, &reinterpret_cast<ZonesObject*>(object)->zones);
+}
+
+PyObject* zones_reduce(PyObject* object, PyObject*) {
+    return Py_BuildValue("(O(O))", reinterpret_cast<PyObject*>(Py_TYPE(object)),
+                         reinterpret_cast<ZonesObject*>(object)->prefixes);
+}
+
+Py_ssize_t zones_length(PyObject* object) {
+    return static_cast<Py_ssize_t>(reinterpret_cast<ZonesObject*>(object)->zones.size());
+}
+
 PyDoc_STRVAR(reverse_name_doc,
-             "reverse_name(address, /)\n--\n\n"
-             "The reverse-mapping (PTR) name of an address, as revptr prints it.\n\n"
-             "address is IPv6 or IPv4 text (str or bytes) or an ipaddress address.\n"
-             "Raises ValueError for a text that is neither.\n\n"
-             ">>> reverse_name('192.0.2.1')\n'1.2.0.192.IN-ADDR.ARPA'\n");
+             "reverse_name(address, /, *, lower=False, root_dot=False)\n--\n\n"
+             "The reverse-mapping (PTR) name of an address: its nibbles (IPv6) or octets\n"
+             "(IPv4) in reverse order, then IP6.ARPA or IN-ADDR.ARPA.\n\n"
+             "address is IPv6 or IPv4 text (str or bytes), or an address object of\n"
+             "ipaddress or netaddr. Raises ValueError for a text that is neither. The\n"
+             "name is in uppercase without the root's dot; lower=True and root_dot=True\n"
+             "give the form of ipaddress's reverse_pointer and of DNS software.\n\n"
+             ">>> reverse_name('192.0.2.1')\n'1.2.0.192.IN-ADDR.ARPA'\n"
+             ">>> reverse_name('192.0.2.1', lower=True, root_dot=True)\n'1.2.0.192.in-addr.arpa.'\n");
 PyDoc_STRVAR(reverse_zones_doc,
-             "reverse_zones(prefix, /)\n--\n\n"
-             "The reverse zones that cover a prefix exactly, in ascending address order,\n"
-             "as revzone prints them.\n\n"
-             "prefix is ADDRESS/LENGTH text (str or bytes) or an ipaddress network.\n"
-             "Raises ValueError, with revzone's reason, for a text that is not a prefix.\n\n"
+             "reverse_zones(prefix, /, *, lower=False, root_dot=False)\n--\n\n"
+             "The reverse zones that cover a prefix exactly, in ascending address order:\n"
+             "one zone for a prefix on a label boundary, else one for each value of the\n"
+             "bits up to the next boundary.\n\n"
+             "prefix is ADDRESS/LENGTH text (str or bytes), or a network object of\n"
+             "ipaddress or netaddr. Raises ValueError, with the reason, for a prefix\n"
+             "refused (host bits set, say). lower and root_dot as for reverse_name().\n\n"
              ">>> reverse_zones('192.0.2.0/23')\n['2.0.192.IN-ADDR.ARPA', '3.0.192.IN-ADDR.ARPA']\n");
 PyDoc_STRVAR(address_doc,
              "address(name, /)\n--\n\n"
-             "The address of a reverse-mapping name, in RFC 5952 text, as revaddr prints it.\n\n"
-             "Raises ValueError, with revaddr's reason, for a text that is no address's name.\n\n"
+             "The address of a reverse-mapping name, in RFC 5952 text. Either case and a\n"
+             "root dot are taken.\n\n"
+             "Raises ValueError, with the reason, for a text that is no address's name.\n\n"
              ">>> address('1.2.0.192.in-addr.arpa.')\n'192.0.2.1'\n");
 PyDoc_STRVAR(prefix_doc,
              "prefix(zone, /)\n--\n\n"
-             "The prefix of a reverse zone name, ADDRESS/LENGTH in RFC 5952 text, as revaddr\n"
-             "prints it.\n\n"
-             "Raises ValueError, with revaddr's reason, for a text that is no zone's name.\n\n"
+             "The prefix of a reverse zone name, ADDRESS/LENGTH in RFC 5952 text.\n\n"
+             "Raises ValueError, with the reason, for a text that is no zone's name.\n\n"
              ">>> prefix('8.B.D.0.1.0.0.2.IP6.ARPA')\n'2001:db8::/32'\n");
 PyDoc_STRVAR(parse_address_doc,
              "parse_address(text, /)\n--\n\n"
@@ -842,17 +1096,34 @@ PyDoc_STRVAR(format_address_doc,
 PyDoc_STRVAR(zone_of_doc,
              "zone_of(address, zones, /)\n--\n\n"
              "The most specific of the zones served that holds the address, and the\n"
-             "address's owner name relative to it, as revrecords places a record: a\n"
-             "tuple (zone, owner), or None for an address in none of them.\n\n"
-             "zones are prefixes, as revrecords takes them: each stands for its reverse\n"
-             "zones, but an IPv4 prefix of 25 to 31 bits for one classless child zone.\n\n"
+             "address's owner name relative to it: a tuple (zone, owner), or None for\n"
+             "an address in none of them. The zones are taken again on every call;\n"
+             "Zones(zones).place(address) takes them once.\n\n"
+             "zones are prefixes: each stands for its reverse zones, but an IPv4 prefix\n"
+             "of 25 to 31 bits for one classless (RFC 2317) child zone, whose owner\n"
+             "names are the last octet; a /32 or /128 zone's owner is '@'.\n\n"
              ">>> zone_of('192.0.2.70', ['192.0.2.0/24', '192.0.2.64/26'])\n"
              "('64/26.2.0.192.IN-ADDR.ARPA', '70')\n");
 PyDoc_STRVAR(batch_doc, "The batch form over a list or other iterable: see the addrtext package.");
+PyDoc_STRVAR(zones_doc,
+             "Zones(prefixes)\n--\n\n"
+             "A set of zones served, taken once from prefixes as zone_of() takes them,\n"
+             "for placing many addresses: place(address) is zone_of(address, prefixes).\n\n"
+             ">>> zones = Zones(['192.0.2.0/24', '192.0.2.64/26'])\n"
+             ">>> zones.place('192.0.2.70'), len(zones)\n"
+             "(('64/26.2.0.192.IN-ADDR.ARPA', '70'), 2)\n");
+PyDoc_STRVAR(zones_place_doc,
+             "place($self, address, /)\n--\n\n"
+             "The zone and owner name of the address, as zone_of() gives them, or None.");
+PyDoc_STRVAR(zones_places_doc,
+             "places($self, values, errors='raise')\n--\n\n"
+             "place() of each address of the iterable, as zones_of() gives them.");
 
 PyMethodDef methods[] = {
-    {"reverse_name", reverse_name, METH_O, reverse_name_doc},
-    {"reverse_zones", reverse_zones, METH_O, reverse_zones_doc},
+    {"reverse_name", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(reverse_name)),
+     METH_FASTCALL | METH_KEYWORDS, reverse_name_doc},
+    {"reverse_zones", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(reverse_zones)),
+     METH_FASTCALL | METH_KEYWORDS, reverse_zones_doc},
     {"address", address, METH_O, address_doc},
     {"prefix", prefix, METH_O, prefix_doc},
     {"parse_address", parse_address, METH_O, parse_address_doc},
@@ -871,28 +1142,74 @@ PyMethodDef methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef module_definition = {
-    PyModuleDef_HEAD_INIT, "addrtext._addrtext", "The addrtext library's entries; see the addrtext package.", 0,
-    methods, nullptr, nullptr, nullptr, nullptr,
+PyMethodDef zones_methods[] = {
+    {"place", zones_place, METH_O, zones_place_doc},
+    {"places", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(zones_places)),
+     METH_VARARGS | METH_KEYWORDS, zones_places_doc},
+    {"__reduce__", zones_reduce, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot zones_slots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(zones_new)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(zones_dealloc)},
+    {Py_tp_methods, zones_methods},
+    {Py_tp_doc, const_cast<char*>(zones_doc)},
+    {Py_sq_length, reinterpret_cast<void*>(zones_length)},
+    {Py_mp_length, reinterpret_cast<void*>(zones_length)},
+    {0, nullptr},
+};
+
+PyType_Spec zones_spec = {
+    "addrtext._addrtext.Zones",
+    sizeof(ZonesObject),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+    zones_slots,
 };
 
 #define ADDRTEXT_STRING(x) #x
 #define ADDRTEXT_VERSION(major, minor, patch) ADDRTEXT_STRING(major) "." ADDRTEXT_STRING(minor) "." ADDRTEXT_STRING(patch)
 
-}  // namespace
-
-PyMODINIT_FUNC PyInit__addrtext() {
-    PyObject* const module = PyModule_Create(&module_definition);
-    if (module == nullptr) {
-        return nullptr;
-    }
+// The module's contents, made for each interpreter that imports it (PEP
+// 489): it keeps no state of its own, and its one type is each module's.
+int exec_module(PyObject* module) {
     if (PyModule_AddIntConstant(module, "AF_INET", AF_INET) < 0 ||
         PyModule_AddIntConstant(module, "AF_INET6", AF_INET6) < 0 ||
         PyModule_AddStringConstant(
             module, "__version__",
             ADDRTEXT_VERSION(ADDRTEXT_VERSION_MAJOR, ADDRTEXT_VERSION_MINOR, ADDRTEXT_VERSION_PATCH)) < 0) {
-        Py_DECREF(module);
-        return nullptr;
+        return -1;
     }
-    return module;
+    PyObject* const type = PyType_FromModuleAndSpec(module, &zones_spec, nullptr);
+    if (type == nullptr) {
+        return -1;
+    }
+    const int added = PyModule_AddType(module, reinterpret_cast<PyTypeObject*>(type));
+    Py_DECREF(type);
+    return added;
+}
+
+PyModuleDef_Slot module_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(exec_module)},
+#if PY_VERSION_HEX >= 0x030C0000
+    {Py_mod_multiple_interpreters, Py_MOD_PER_INTERPRETER_GIL_SUPPORTED},
+#endif
+    {0, nullptr},
+};
+
+PyModuleDef module_definition = {
+    PyModuleDef_HEAD_INIT, "addrtext._addrtext", "The addrtext library's entries; see the addrtext package.", 0,
+    methods, module_slots, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+// Exported whatever visibility the build hides the rest with (Python 3.8's
+// PyMODINIT_FUNC did not say it).
+#if defined(__GNUC__) && !defined(_WIN32)
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__addrtext(void);
+#endif
+PyMODINIT_FUNC PyInit__addrtext(void) {
+    return PyModuleDef_Init(&module_definition);
 }

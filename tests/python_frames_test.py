@@ -51,3 +51,20 @@ def test_numpy_arrays():
                   numpy.array([b"192.0.2.1", b"::1"])):
         assert addrtext.reverse_names(array) == [addrtext.reverse_name("192.0.2.1"), addrtext.reverse_name("::1")]
     assert addrtext.reverse_names(numpy.array(["1.2.3.4", None], dtype=object), errors="none")[1] is None
+
+
+def test_every_missing_value_and_type_gives_none_as_with_coerce():
+    # What pandas counts as missing, of any type, and other values that do
+    # not convert: None each, where errors="coerce" would give NaN or NaT.
+    values = ["192.0.2.1", pandas.NaT, pandas.NA, numpy.float32("nan"), numpy.float64("nan"), numpy.datetime64("NaT"),
+              None, float("nan"), 7, numpy.int64(7), pandas.Timestamp("2020-01-01"), "bad", b"::1"]
+    series = pandas.Series(values, dtype=object)
+    names = addrtext.reverse_names(series, errors="none")
+    assert names.tolist() == [addrtext.reverse_name("192.0.2.1")] + [None] * 11 + [addrtext.reverse_name("::1")]
+    assert names.isna().tolist() == [False] + [True] * 11 + [False]
+    assert all(pandas.isna(v) for v in values[1:8])
+    with pytest.raises(TypeError, match="^element 1: "):
+        addrtext.reverse_names(series)
+    zones = addrtext.Zones(["192.0.2.0/24"])
+    placed = zones.places(series, errors="none")
+    assert list(placed.index) == list(series.index) and placed.tolist()[0] == ("2.0.192.IN-ADDR.ARPA", "1")

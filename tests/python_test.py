@@ -8,6 +8,7 @@ import ipaddress
 import random
 import sys
 import threading
+import time
 import tracemalloc
 
 import pytest
@@ -191,9 +192,11 @@ def test_types_refused_elsewhere():
         addrtext.zone_of("10.0.0.1", 5)
     with pytest.raises(TypeError):
         addrtext.reverse_names(5)
-    with pytest.raises(TypeError, match="^element 2: expected str, bytes or an ipaddress address, not int$"):
-        addrtext.reverse_names(["192.0.2.1", "x", 7], errors="none")
-    with pytest.raises(TypeError, match="^element 0: expected str, bytes or an ipaddress address, not NoneType"):
+    with pytest.raises(TypeError, match="^element 2: expected str, bytes or an address of ipaddress or netaddr, "
+                                        "not int$"):
+        addrtext.reverse_names(["192.0.2.1", "192.0.2.2", 7])
+    with pytest.raises(TypeError, match="^element 0: expected str, bytes or an address of ipaddress or netaddr, "
+                                        "not NoneType"):
         addrtext.reverse_names([None, "x"])
     # The first bad element is named, whether its text or its type is bad.
     with pytest.raises(ValueError, match="^element 1: x: not an address$"):
@@ -425,3 +428,348 @@ def test_the_package():
     for name in addrtext.__all__:
         assert getattr(addrtext, name).__doc__ or name.startswith("AF_")
     assert "pandas" not in sys.modules and "numpy" not in sys.modules and "dask" not in sys.modules
+
+
+# errors="none" is total; a str is no sequence; styles; Zones; netaddr.
+
+class Unconvertible:
+    pass
+
+
+def test_errors_none_gives_none_for_every_element_without_a_result():
+    values = ["192.0.2.1", 7, 3.5, float("nan"), None, Unconvertible(), b"\xff", "\u0661", bytearray(b"::1"),
+              ipaddress.ip_network("192.0.2.0/24"), "bad", b"::1"]
+    good = {0: addrtext.reverse_name("192.0.2.1"), 11: addrtext.reverse_name("::1")}
+    assert addrtext.reverse_names(values, errors="none") == [good.get(i) for i in range(len(values))]
+    assert addrtext.Zones(["::/0"]).places(values, errors="none")[11] == ("IP6.ARPA", "1." + "0." * 30 + "0")
+    for function in (addrtext.addresses, addrtext.prefixes):
+        assert function([1, None, "x"], errors="none") == [None, None, None]
+
+
+@pytest.mark.parametrize("function", [addrtext.reverse_names, addrtext.addresses, addrtext.prefixes,
+                                      lambda values: addrtext.zones_of(values, ["::/0"]),
+                                      lambda values: addrtext.Zones(["::/0"]).places(values)])
+@pytest.mark.parametrize("values", ["192.0.2.1", b"192.0.2.1", bytearray(b"::1")])
+def test_a_text_is_not_a_sequence(function, values):
+    with pytest.raises(TypeError, match="^expected an iterable of values, not (str|bytes|bytearray)$"):
+        function(values)
+
+
+def test_a_zone_list_that_is_a_text_is_refused():
+    for call in (lambda: addrtext.Zones("192.0.2.0/24"), lambda: addrtext.zones_of(["192.0.2.1"], "::/0"),
+                 lambda: addrtext.zone_of("192.0.2.1", 5)):
+        with pytest.raises(TypeError):
+            call()
+
+
+def reference_pointer(text):
+    return ipaddress.ip_address(text).reverse_pointer
+
+
+def test_names_in_the_form_of_ipaddress_and_dns_software():
+    rng = random.Random(5)
+    texts = [str(ipaddress.ip_address(rng.getrandbits(128 if i % 2 else 32))) for i in range(2000)]
+    for text in texts:
+        plain = addrtext.reverse_name(text)
+        assert addrtext.reverse_name(text, lower=True, root_dot=True) == reference_pointer(text) + "."
+        assert addrtext.reverse_name(text, lower=True) == plain.lower()
+        assert addrtext.reverse_name(text, root_dot=True) == plain + "."
+        assert addrtext.reverse_name(text, lower=False, root_dot=False) == plain
+    assert addrtext.reverse_names(texts, lower=True, root_dot=True) == [reference_pointer(t) + "." for t in texts]
+    assert addrtext.reverse_names(texts, "raise", root_dot=1) == [addrtext.reverse_name(t) + "." for t in texts]
+    assert addrtext.reverse_zones("2001:db8::/31", lower=True, root_dot=True) == [
+        "8.b.d.0.1.0.0.2.ip6.arpa.", "9.b.d.0.1.0.0.2.ip6.arpa."]
+    assert addrtext.reverse_zones("::/0", root_dot=True) == ["IP6.ARPA."]
+    with pytest.raises(TypeError, match="unexpected keyword argument 'upper'"):
+        addrtext.reverse_name("::1", upper=True)
+    with pytest.raises(TypeError, match="takes 1 positional argument"):
+        addrtext.reverse_name("::1", True)
+
+
+ZONE_SETS = [ZONES, ["10.1.0.0/16", "10.1.0.0/31"], ["10.1.0.0/16", "10.1.0.0/24", "10.1.0.0/31"], [],
+             ["::/0", "0.0.0.0/0"], ["2001:db8::/32"] * 3]
+
+
+@pytest.mark.parametrize("zones", ZONE_SETS)
+def test_zones_place_as_zone_of(zones):
+    addresses = [a for a, _ in PLACED] + ["10.1.0.0", "10.1.0.1", "10.1.0.2", "10.1.1.1", "0.0.0.0", "::"]
+    taken = addrtext.Zones(zones)
+    for value in addresses:
+        assert taken.place(value) == addrtext.zone_of(value, zones)
+    assert taken.places(addresses) == addrtext.zones_of(addresses, zones) == [taken.place(a) for a in addresses]
+    import pickle
+    assert pickle.loads(pickle.dumps(taken)).places(addresses) == taken.places(addresses)
+    assert len(taken) == len({z for p in zones for z in addrtext.reverse_zones(p)}) or any(
+        24 < int(p.split("/")[1]) < 32 for p in zones)
+
+
+def test_a_classless_zone_beside_its_16():
+    zones = addrtext.Zones(["10.1.0.0/16", "10.1.0.0/31"])
+    assert zones.place("10.1.0.1") == ("0/31.0.1.10.IN-ADDR.ARPA", "1")
+    assert zones.place("10.1.0.2") == ("1.10.IN-ADDR.ARPA", "2.0")
+    assert zones.place("10.2.0.1") is None
+
+
+def test_zone_lists_refused():
+    cases = [(["10.0.0.0/8", "10.0.0.0/33", "x"], "zone 1: 10.0.0.0/33: prefix length past 32"),
+             (["10.0.0.0/8", "\u0661.0.0.0/8"], "zone 1: \\xd9\\xa1.0.0.0/8: not an address"),
+             (["10.0.0.1/8"], "zone 0: 10.0.0.1/8: bits set past /8")]
+    for zones, message in cases:
+        for call in (lambda: addrtext.Zones(zones), lambda: addrtext.zone_of("10.0.0.1", zones),
+                     lambda: addrtext.zones_of(["10.0.0.1"], zones)):
+            with pytest.raises(ValueError) as raised:
+                call()
+            assert str(raised.value) == message
+    with pytest.raises(ValueError, match=r"^\\xd9\\xa1/8: not an address$"):
+        addrtext.reverse_zones("\u0661/8")
+
+
+netaddr = pytest.importorskip("netaddr") if False else None
+try:
+    import netaddr  # noqa: F811  (Debian's python3-netaddr; NetBox's addresses)
+except ImportError:
+    netaddr = None
+
+
+@pytest.mark.skipif(netaddr is None, reason="netaddr is not installed (python3-netaddr)")
+def test_netaddr_objects_as_ipaddress_ones():
+    for text in ("192.0.2.1", "2001:db8::1", "::ffff:192.0.2.1"):
+        ours, theirs = netaddr.IPAddress(text), ipaddress.ip_address(text)
+        assert addrtext.reverse_name(ours) == addrtext.reverse_name(theirs) == addrtext.reverse_name(text)
+        assert addrtext.parse_address(ours) == addrtext.parse_address(theirs)
+    for text in ("192.0.2.0/24", "2001:db8::/31", "192.0.2.64/26", "0.0.0.0/0"):
+        assert addrtext.reverse_zones(netaddr.IPNetwork(text)) == addrtext.reverse_zones(text)
+    zones = [netaddr.IPNetwork(z) for z in ZONES]
+    for value, expected in PLACED:
+        if isinstance(value, str):
+            assert addrtext.zone_of(netaddr.IPAddress(value), zones) == expected
+    assert addrtext.reverse_names([netaddr.IPAddress("192.0.2.1"), 5], errors="none") == [
+        "1.2.0.192.IN-ADDR.ARPA", None]
+    # A network with bits set past its length is refused, as its text is.
+    with pytest.raises(ValueError, match="^192.0.2.1/24: bits set past /24$"):
+        addrtext.reverse_zones(netaddr.IPNetwork("192.0.2.1/24"))
+    with pytest.raises(ValueError, match="^zone 0: 2001:db8::1/32: bits set past /32$"):
+        addrtext.Zones([netaddr.IPNetwork("2001:db8::1/32")])
+
+
+# Objects whose own code raises or changes the list, and lists that other
+# threads change: never a crash, never a list read past its end.
+
+class Raising(ipaddress.IPv4Address):
+    @property
+    def packed(self):
+        raise KeyError("packed")
+
+
+class RaisingNetwork(ipaddress.IPv4Network):
+    @property
+    def prefixlen(self):
+        raise KeyError("prefixlen")
+
+
+def test_attributes_that_raise_are_raised_as_they_are():
+    for call in (lambda: addrtext.reverse_name(Raising("192.0.2.1")),
+                 lambda: addrtext.reverse_names(["192.0.2.1", Raising("192.0.2.1")]),
+                 lambda: addrtext.reverse_names([Raising("192.0.2.1")], errors="none"),
+                 lambda: addrtext.reverse_zones(RaisingNetwork("192.0.2.0/24")),
+                 lambda: addrtext.zone_of("192.0.2.1", [RaisingNetwork("192.0.2.0/24")]),
+                 lambda: addrtext.Zones([RaisingNetwork("192.0.2.0/24")])):
+        with pytest.raises(KeyError):
+            call()
+    # An earlier bad element is still the one named.
+    with pytest.raises(ValueError, match="^element 0: x: not an address$"):
+        addrtext.reverse_names(["x", Raising("192.0.2.1")])
+
+
+def clearing(values):
+    class Clearing(ipaddress.IPv4Address):
+        @property
+        def packed(self):
+            values.clear()
+            return super().packed
+    return Clearing
+
+
+@pytest.mark.parametrize("where", [0, 100, 2047, 2048, 5000])
+def test_an_element_that_clears_its_own_list(where):
+    batches = [addrtext.reverse_names, lambda v: addrtext.zones_of(v, ["0.0.0.0/0"]),
+               lambda v: addrtext.Zones(["0.0.0.0/0"]).places(v, errors="none")]
+    for batch in batches:
+        values = ["192.0.2.1"] * 6000
+        values[where] = clearing(values)("192.0.2.1")
+        with pytest.raises(RuntimeError, match="changed size"):
+            batch(values)
+    zones = ["10.0.0.0/8"] * 10
+    zones[3] = type("ClearingNetwork", (ipaddress.IPv4Network,), {
+        "prefixlen": property(lambda self: zones.clear() or 24)})("192.0.2.0/24")
+    with pytest.raises(RuntimeError, match="changed size"):
+        addrtext.zone_of("10.0.0.1", zones)
+    assert zones == []
+
+
+@pytest.mark.parametrize("change", ["clear", "shrink", "grow", "replace"])
+def test_lists_that_another_thread_changes(change):
+    original = ["192.0.2.%d" % (i % 256) for i in range(50_000)]
+    names = [addrtext.reverse_name(v) for v in original]
+    batches = [
+        addrtext.reverse_names,
+        lambda v: addrtext.addresses(v, errors="none"),
+        lambda v: addrtext.prefixes(v, errors="none"),
+        lambda v: addrtext.zones_of(v, ["192.0.2.0/24"]),
+    ]
+    for batch in batches:
+        values = list(names if batch in batches[1:3] else original)
+        stop = threading.Event()
+
+        def mutate():
+            while not stop.is_set():
+                if change == "clear":
+                    values.clear()
+                    values.extend(original)
+                elif change == "shrink":
+                    del values[len(values) // 3:]
+                    values.extend(original[len(values):])
+                elif change == "grow":
+                    values.extend(original[:5000])
+                    del values[len(original):]
+                else:
+                    values[len(values) // 2] = original[0]
+                time.sleep(0.0001)  # the GIL back to the batch, between its chunks
+
+        thread = threading.Thread(target=mutate)
+        thread.start()
+        try:
+            outcomes = set()
+            for _ in range(8):
+                try:
+                    result = batch(values)
+                    assert isinstance(result, list)
+                    outcomes.add("done")
+                except RuntimeError as error:
+                    assert "changed size" in str(error)
+                    outcomes.add("refused")
+        finally:
+            stop.set()
+            thread.join()
+        assert outcomes
+
+
+def test_ctrl_c_stops_a_batch_between_chunks():
+    # The child times one whole batch, then is interrupted inside another:
+    # it must stop within a small part of a batch's time.
+    import signal
+    import subprocess
+    child = subprocess.Popen([sys.executable, "-c", """
+import ipaddress, sys, time
+import addrtext
+zones = addrtext.Zones(["10.0.0.0/8"])
+values = [ipaddress.ip_address("192.0.2.1")] * 3_000_000
+start = time.monotonic()
+zones.places(values)
+print(time.monotonic() - start, flush=True)
+try:
+    while True:
+        zones.places(values)
+except KeyboardInterrupt:
+    print(time.monotonic(), flush=True)
+"""], stdout=subprocess.PIPE, text=True, env=dict(__import__("os").environ, PYTHONPATH=":".join(sys.path)))
+    batch_time = float(child.stdout.readline())
+    time.sleep(batch_time / 2)
+    sent = time.monotonic()
+    child.send_signal(signal.SIGINT)
+    stopped = float(child.stdout.readline())
+    assert child.wait(timeout=60) == 0
+    assert stopped - sent < batch_time / 4, (stopped - sent, batch_time)
+
+
+# Argument counts, signatures, memory, and the module in its interpreters.
+
+def test_argument_counts_are_type_errors():
+    calls = [lambda: addrtext.format_address(), lambda: addrtext.format_address(2, b"1234", 3),
+             lambda: addrtext.zone_of("10.0.0.1"), lambda: addrtext.zone_of("10.0.0.1", [], []),
+             lambda: addrtext.reverse_name(), lambda: addrtext.reverse_zones(),
+             lambda: addrtext.reverse_names(), lambda: addrtext.reverse_names([], "raise", True),
+             lambda: addrtext.zones_of([]), lambda: addrtext.Zones(), lambda: addrtext.Zones([]).place(),
+             lambda: addrtext.address(), lambda: addrtext.address("a", "b")]
+    for call in calls:
+        with pytest.raises(TypeError):
+            call()
+
+
+def test_signatures():
+    import inspect
+    expected = {
+        "reverse_name": "(address, /, *, lower=False, root_dot=False)",
+        "reverse_zones": "(prefix, /, *, lower=False, root_dot=False)",
+        "address": "(name, /)",
+        "prefix": "(zone, /)",
+        "parse_address": "(text, /)",
+        "format_address": "(family, packed, /)",
+        "zone_of": "(address, zones, /)",
+        "reverse_names": "(values, errors='raise', *, lower=False, root_dot=False)",
+        "addresses": "(values, errors='raise')",
+        "prefixes": "(values, errors='raise')",
+        "zones_of": "(values, zones, errors='raise')",
+    }
+    for name, signature in expected.items():
+        assert str(inspect.signature(getattr(addrtext, name))) == signature, name
+    assert str(inspect.signature(addrtext.Zones.place)) == "(self, address, /)"
+    assert str(inspect.signature(addrtext.Zones([]).places)) == "(values, errors='raise')"
+
+
+def resident_kib():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="reads /proc/self/statm")
+def test_memory_of_the_c_allocator_is_freed():
+    # tracemalloc does not see zone_of's table or a repeated zone's name:
+    # the process's resident memory must stay flat.
+    zones = ["10.%d.0.0/16" % i for i in range(200)] * 2 + ["2001:db8::/32"] * 50
+    for _ in range(200):
+        addrtext.zone_of("10.1.2.3", zones)
+    before = resident_kib()
+    for _ in range(5000):
+        addrtext.zone_of("10.1.2.3", zones)
+        addrtext.Zones(zones)
+    assert resident_kib() - before < 4096
+
+
+def test_allocations_that_fail_raise_memory_error():
+    testcapi = pytest.importorskip("_testcapi", reason="this Python has no _testcapi")
+    if not hasattr(testcapi, "set_nomemory"):
+        pytest.skip("this Python's _testcapi has no set_nomemory")
+    calls = [lambda: addrtext.reverse_name("192.0.2.1"), lambda: addrtext.reverse_names(["::1"] * 3000),
+             lambda: addrtext.reverse_zones("2001:db8::/30"), lambda: addrtext.zone_of("10.0.0.1", ZONES),
+             lambda: addrtext.Zones(ZONES).places(["10.0.0.1", "::1"]), lambda: addrtext.address(V6)]
+    for call in calls:
+        for start in range(0, 40):
+            testcapi.set_nomemory(start, 0)
+            try:
+                call()
+            except MemoryError:
+                pass
+            finally:
+                testcapi.remove_mem_hooks()
+
+
+def test_isolated_subinterpreters_import_it():
+    interpreters = None
+    for name in ("_interpreters", "_xxsubinterpreters"):
+        try:
+            interpreters = __import__(name)
+            break
+        except ImportError:
+            pass
+    if interpreters is None or sys.version_info < (3, 12):
+        pytest.skip("no isolated subinterpreters before Python 3.12")
+    import os
+    code = "import sys; sys.path[:0] = %r; import addrtext; assert addrtext.reverse_name('::1')[-8:] == 'IP6.ARPA'" % (
+        [os.path.dirname(os.path.dirname(addrtext.__file__))],)
+    interpreter = interpreters.create(isolated=True) if sys.version_info < (3, 13) else interpreters.create()
+    try:
+        result = interpreters.run_string(interpreter, code)
+        assert result is None, result
+    finally:
+        interpreters.destroy(interpreter)
