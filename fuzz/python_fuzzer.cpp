@@ -7,10 +7,10 @@
 // which str (with bytes from 0x80 up as characters past ASCII) and which
 // None. The rest is the elements, one a line; for zones_of, the first
 // line holds the zones, split at blanks. Element i of a batch with
-// errors="none" must be the scalar call on element i, or None where that
-// raises ValueError or the element is None; with errors="raise", the
-// batch raises what the first bad element's scalar call raises, named by
-// its place, or gives the same list when none is bad.
+// errors="none" must be the scalar call on element i, or None wherever that
+// raises (a bad text, or a type refused, such as None); with
+// errors="raise", the batch raises what the first bad element's scalar call
+// raises, named by its place, or gives the same list when none is bad.
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -72,8 +72,10 @@ PyObject* element(const std::string& line, unsigned kind) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("PYTHONMALLOC", "malloc", 1);
+    // Made as an import makes it (the module's init is in phases).
+    FUZZ_CHECK(PyImport_AppendInittab("_addrtext", PyInit__addrtext) == 0);
     Py_InitializeEx(0);
-    module = PyInit__addrtext();
+    module = PyImport_ImportModule("_addrtext");
     FUZZ_CHECK(module != nullptr);
     return 0;
 }
@@ -158,23 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (!none && !first_error.empty()) {
             FUZZ_CHECK(result == nullptr && error == first_error);
         } else {
-            bool type_error = false;
-            for (std::size_t i = 0; i < errors.size(); ++i) {
-                const bool missing = PyList_GET_ITEM(values, static_cast<Py_ssize_t>(i)) == Py_None;
-                type_error = type_error || (errors[i].rfind("TypeError", 0) == 0 && !missing);
-            }
-            if (type_error) {
-                FUZZ_CHECK(result == nullptr && error.rfind("TypeError: element ", 0) == 0);
-            } else {
-                FUZZ_CHECK(result != nullptr && PyList_Check(result) &&
-                           PyList_GET_SIZE(result) == static_cast<Py_ssize_t>(answers.size()));
-                for (std::size_t i = 0; i < answers.size(); ++i) {
-                    PyObject* const got = PyList_GET_ITEM(result, static_cast<Py_ssize_t>(i));
-                    if (answers[i] == nullptr) {
-                        FUZZ_CHECK(got == Py_None);
-                    } else {
-                        FUZZ_CHECK(PyObject_RichCompareBool(got, answers[i], Py_EQ) == 1);
-                    }
+            FUZZ_CHECK(result != nullptr && PyList_Check(result) &&
+                       PyList_GET_SIZE(result) == static_cast<Py_ssize_t>(answers.size()));
+            for (std::size_t i = 0; i < answers.size(); ++i) {
+                PyObject* const got = PyList_GET_ITEM(result, static_cast<Py_ssize_t>(i));
+                if (answers[i] == nullptr) {
+                    FUZZ_CHECK(got == Py_None);
+                } else {
+                    FUZZ_CHECK(PyObject_RichCompareBool(got, answers[i], Py_EQ) == 1);
                 }
             }
         }

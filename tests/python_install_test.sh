@@ -10,7 +10,7 @@ source_dir=$1 python=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/revptr-python.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tree"
-cp -R "$source_dir/python" "$source_dir/addrtext" "$work/tree/"
+cp -R "$source_dir/python" "$source_dir/addrtext" "$source_dir/LICENSE" "$work/tree/"
 export PIP_ROOT_USER_ACTION=ignore PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_CACHE_DIR=1 PYTHONDONTWRITEBYTECODE=1
 "$python" -m pip wheel -q --no-build-isolation --no-deps -w "$work/wheels" "$work/tree/python"
 ls "$work/wheels"/addrtext-*.whl
