@@ -18,6 +18,8 @@
  * Linux and glibc only: the real functions are glibc's __libc_ ones and the
  * system calls themselves. */
 #define _GNU_SOURCE
+/* The hardened build's fortified read() is an inline wrapper of its own. */
+#undef _FORTIFY_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <link.h>

@@ -785,13 +785,17 @@ class Files(unittest.TestCase):
             f.write(b"192.0.2.1 a\n")
         run = subprocess.Popen(WRAPPER + [REVRECORDS, "--hosts", hosts, directory, "192.0.2.0/24"],
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(0.5)
+        # Its message first, however slowly it starts (under valgrind, say).
+        import select
+        self.assertTrue(select.select([run.stderr], [], [], TIMEOUT)[0], "no message that it waits")
+        self.assertEqual(run.stderr.readline().decode(),
+                         "revrecords: %s: waiting for another run into it\n" % directory)
+        time.sleep(0.2)
         self.assertIsNone(run.poll())
         self.assertEqual(os.listdir(directory), [])
         fcntl.flock(holder, fcntl.LOCK_UN)
         out, err = run.communicate(timeout=TIMEOUT)
-        self.assertEqual((run.returncode, out, err.decode()),
-                         (0, b"2.0.192.IN-ADDR.ARPA\n", "revrecords: %s: waiting for another run into it\n" % directory))
+        self.assertEqual((run.returncode, out, err), (0, b"2.0.192.IN-ADDR.ARPA\n", b""))
 
     def test_options(self):
         directory = self.directory()
