@@ -127,6 +127,80 @@ TEST(ReverseName, OtherFamiliesSetErrnoAndWriteNothing) {
     }
 }
 
+// The styled writers: the plain name, its letters lowered, a root dot
+// after it, through the C and C++ entries, for names and zones; a buffer
+// too small left alone; errors as the plain writers give them, and EINVAL
+// for a style bit of no meaning.
+std::string styled(std::string name, unsigned style) {
+    if ((style & ADDRTEXT_LOWERCASE) != 0) {
+        for (char& c : name) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+    return (style & ADDRTEXT_ROOT_DOT) != 0 ? name + "." : name;
+}
+
+TEST(ReverseNameStyled, EachStyleOfEachNameAndZone) {
+    for (const NameRow& row : kNames) {
+        for (unsigned style = 0; style < 4; ++style) {
+            SCOPED_TRACE(std::string(row.name) + " style " + std::to_string(style));
+            const std::string expected = styled(row.name, style);
+            char name[ADDRTEXT_STYLED_NAME_SIZE + 1];
+            for (std::size_t size : {std::size_t{0}, expected.size()}) {
+                std::memset(name, kMarker, sizeof name);
+                EXPECT_EQ(addrtext::reverse_name_styled(row.family, row.address, style, name, size), expected.size());
+                EXPECT_EQ(std::string(name, sizeof name), std::string(sizeof name, kMarker));
+            }
+            std::memset(name, kMarker, sizeof name);
+            EXPECT_EQ(addrtext_reverse_name_styled(row.family, &row.address, style, name, expected.size() + 1),
+                      expected.size());
+            EXPECT_EQ(std::string(name), expected);
+            EXPECT_EQ(name[expected.size() + 1], kMarker);
+        }
+    }
+    const AddressBuffer prefix = address_of({0x20, 0x01, 0x0d, 0xb8});
+    for (unsigned style = 0; style < 4; ++style) {
+        for (std::size_t index = 0; index < 2; ++index) {
+            char plain[ADDRTEXT_REVERSE_NAME_SIZE];
+            char name[ADDRTEXT_STYLED_NAME_SIZE];
+            ASSERT_NE(addrtext::reverse_zone(AF_INET6, prefix, 31, index, plain, sizeof plain), 0u);
+            const std::string expected = styled(plain, style);
+            EXPECT_EQ(addrtext_reverse_zone_styled(AF_INET6, &prefix, 31, index, style, name, sizeof name),
+                      expected.size());
+            EXPECT_EQ(std::string(name), expected);
+        }
+    }
+    char name[ADDRTEXT_STYLED_NAME_SIZE];
+    AddressBuffer all_ones;
+    std::memset(all_ones.bytes, 0xff, sizeof all_ones.bytes);
+    EXPECT_EQ(addrtext::reverse_name_styled(AF_INET6, all_ones, ADDRTEXT_LOWERCASE | ADDRTEXT_ROOT_DOT, name,
+                                            sizeof name),
+              ADDRTEXT_STYLED_NAME_SIZE - 1u);
+    std::string longest;
+    for (int i = 0; i < 32; ++i) {
+        longest += "f.";
+    }
+    EXPECT_EQ(std::string(name), longest + "ip6.arpa.");
+}
+
+TEST(ReverseNameStyled, ErrorsAsThePlainWritersAndUnknownStyles) {
+    char name[ADDRTEXT_STYLED_NAME_SIZE];
+    std::memset(name, kMarker, sizeof name);
+    errno = 0;
+    EXPECT_EQ(addrtext::reverse_name_styled(AF_INET, kNames[0].address, 4, name, sizeof name), 0u);
+    EXPECT_EQ(errno, EINVAL);
+    errno = 0;
+    EXPECT_EQ(addrtext_reverse_name_styled(12345, &kNames[0].address, ADDRTEXT_ROOT_DOT, name, sizeof name), 0u);
+    EXPECT_EQ(errno, EAFNOSUPPORT);
+    errno = 0;
+    EXPECT_EQ(addrtext_reverse_zone_styled(AF_INET, &kNames[0].address, 33, 0, 0, name, sizeof name), 0u);
+    EXPECT_EQ(errno, EINVAL);
+    errno = 0;
+    EXPECT_EQ(addrtext_reverse_zone_styled(AF_INET, &kNames[0].address, 8, 0, 8, name, sizeof name), 0u);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(std::string(name, sizeof name), std::string(sizeof name, kMarker));
+}
+
 // Every name the formatter writes reads back as its address, against the
 // reference decoder too; and, in lower case or with its root dot, still does.
 TEST(ReverseName, RandomAddressesRoundTrip) {
