@@ -3,13 +3,15 @@
 # release step, then built offline by pip, without build isolation, in a
 # fresh virtual environment that has only what ensurepip and Debian's wheel
 # give it; its module stripped, the license in it, and the package answers.
+# Exits 77, which CTest counts as skipped, without python3-venv or
+# python3-wheel-whl.
 #   python_sdist_test.sh SOURCE_DIR PYTHON
 set -eu
 source_dir=$1 python=$2
 wheel=$(ls /usr/share/python-wheels/wheel-*.whl 2>/dev/null | tail -n 1 || true)
-if [ -z "$wheel" ] || ! "$python" -c 'import ensurepip, venv' 2>/dev/null; then
+if [ -z "$wheel" ] || ! "$python" -c 'import ensurepip, venv; ensurepip.version()' >/dev/null 2>&1; then
   echo "skipped: a fresh environment needs python3-venv and python3-wheel-whl"
-  exit 0
+  exit 77
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/revptr-sdist.XXXXXX")
 trap 'rm -rf "$work"' EXIT

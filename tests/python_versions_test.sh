@@ -3,7 +3,8 @@
 # python3.N on the path or pyenv's, but the one the build chose (the python
 # test runs it): the module built for each from the library built here, and
 # the package's tests run by the chosen Python's pytest. A version missing
-# is named as skipped.
+# is named as skipped, and with none the test is (77, which CTest counts
+# as skipped).
 #   python_versions_test.sh SOURCE_DIR LIBRARY CXX CHOSEN_PYTHON
 set -eu
 source_dir=$1 library=$2 cxx=$3 chosen=$4
@@ -53,3 +54,4 @@ sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", sys.argv[2]]))
   tested=$((tested + 1))
 done
 echo "python versions: $tested tested beside $chosen_version"
+[ "$tested" -ne 0 ] || exit 77  # skipped: no other CPython here
