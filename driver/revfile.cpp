@@ -126,7 +126,7 @@ public:
 
 private:
     char* convert_whole_lines(char* p, const char* end);
-    REVPTR_COLD void convert_line(const char* p, const char* end);
+    REVPTR_COLD void convert_line(const char* p, const char* end, bool cut = false);
     void convert(const char* field, const char* field_end, const char* end);
     void convert_field(const char* field, char* field_end, const char* end);
     void write_name(int family, const char* rest, const char* end);
@@ -137,7 +137,6 @@ private:
     REVPTR_COLD void write_long_line(int family, const char* rest, std::size_t length);
     REVPTR_COLD void begin_long_line(int family);
     REVPTR_COLD bool start_long_line(const char* field, const char* field_end);
-    REVPTR_COLD void end_cut_line(const char* p, const char* end);
     REVPTR_COLD void refuse(const char* field, std::size_t length, bool whole = true);
 
     Lines& lines_;
@@ -200,8 +199,10 @@ char* FileLines::convert_whole_lines(char* p, const char* end) {
     }
 }
 
-// One whole line, without its line end.
-REVPTR_COLD void FileLines::convert_line(const char* p, const char* end) {
+// One whole line, without its line end; or, cut, the part of a long line
+// read before a failed read, whose field, where it reaches the end, may be
+// cut too, and is refused.
+REVPTR_COLD void FileLines::convert_line(const char* p, const char* end, bool cut) {
     while (p != end && is_blank(*p)) {
         ++p;
     }
@@ -212,24 +213,7 @@ REVPTR_COLD void FileLines::convert_line(const char* p, const char* end) {
     while (field_end != end && !is_blank(*field_end)) {
         ++field_end;
     }
-    convert(p, field_end, end);
-}
-
-// The part of a long line read before a failed read, its leading blanks
-// dropped: converted as a last line, but for a field that reaches its end,
-// which may be cut.
-void FileLines::end_cut_line(const char* p, const char* end) {
-    while (p != end && is_blank(*p)) {
-        ++p;
-    }
-    if (p == end || *p == '#') {
-        return;
-    }
-    const char* field_end = p;
-    while (field_end != end && !is_blank(*field_end)) {
-        ++field_end;
-    }
-    if (field_end == end) {
+    if (cut && field_end == end) {
         refuse(p, static_cast<std::size_t>(field_end - p), false);
     } else {
         convert(p, field_end, end);
@@ -472,7 +456,7 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
                 lines_.append(buffer, end);
                 lines_.end_line();
             } else if (mode == Mode::kLineStart && (blanks_gone || end >= kReadSize)) {
-                end_cut_line(buffer, buffer + end);
+                convert_line(buffer, buffer + end, true);
             }
             lines_.hand_over();
             return ReadOutcome::kUnreadable;
