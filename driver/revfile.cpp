@@ -409,23 +409,23 @@ ReadOutcome FileLines::run(ByteSource source, char* buffer) {
                 while (field != last && is_blank(*field)) {
                     ++field;
                 }
-                char* field_end = field;
-                while (field_end != last && !is_blank(*field_end)) {
-                    ++field_end;
-                }
                 if (field != p) {
                     p = field;
                     blanks_gone = true;
                 } else if (*field == '#') {
                     mode = Mode::kSkip;
                     p = last;
-                } else if (field_end == last && last == buffer + kReadSize && last[-1] == '\r') {
-                    // A field that fills the buffer but for a carriage
-                    // return: one byte more tells whether the return ends
-                    // the line, and the field is whole, or is in the field.
-                    room = kReadSize + 1;
                 } else {
-                    if (field_end != last && start_long_line(field, field_end)) {
+                    char* field_end = field;
+                    while (field_end != last && !is_blank(*field_end)) {
+                        ++field_end;
+                    }
+                    if (field_end == last && last == buffer + kReadSize && last[-1] == '\r') {
+                        // A field that fills the buffer but for a carriage
+                        // return: one byte more tells whether the return
+                        // ends the line, and the field is whole, or is in it.
+                        room = kReadSize + 1;
+                    } else if (field_end != last && start_long_line(field, field_end)) {
                         mode = Mode::kRest;
                         p = field_end;
                     } else {

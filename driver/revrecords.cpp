@@ -701,7 +701,9 @@ private:
     bool plan_others(std::uint32_t z, Texts& old_others);
     void plan_send();
     bool name_stale(bool remove);
-    bool allocate_blocks();
+    // The blocks the files are made in, and a flag for each zone, clear,
+    // for the zones whose files change: false once out of memory, said.
+    bool begin_changes(List<std::uint8_t>& changed);
 
     const Settings& settings_;
     int in_;
@@ -772,11 +774,11 @@ bool Run::say_out_of_memory() {
     return false;
 }
 
-bool Run::allocate_blocks() {
+bool Run::begin_changes(List<std::uint8_t>& changed) {
     if (block_ == nullptr) {
         block_ = static_cast<char*>(std::malloc(3 * kWriteSize));
     }
-    return block_ != nullptr || say_out_of_memory();
+    return (block_ != nullptr && changed.resize(zones_.size())) || say_out_of_memory();
 }
 
 int Run::take_prefixes(int count, const char* const* prefixes) {
@@ -1774,12 +1776,8 @@ private:
 };
 
 int Run::write_zones() {
-    if (!allocate_blocks()) {
-        return 2;
-    }
     List<std::uint8_t> changed;
-    if (!changed.resize(zones_.size())) {
-        say_out_of_memory();
+    if (!begin_changes(changed)) {
         return 2;
     }
     Written written(directory_fd_);
@@ -1886,12 +1884,8 @@ int Run::write_zones() {
 }
 
 int Run::plan() {
-    if (!allocate_blocks()) {
-        return 2;
-    }
     List<std::uint8_t> changed;
-    if (!changed.resize(zones_.size())) {
-        say_out_of_memory();
+    if (!begin_changes(changed)) {
         return 2;
     }
     const Kind kind = settings_.whole_zones() ? Kind::kZone : Kind::kPtr;

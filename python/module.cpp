@@ -421,6 +421,28 @@ bool unchanged(PyObject* sequence, Py_ssize_t size) {
     return false;
 }
 
+// take() of element i of a sequence of size elements, held while it is
+// looked at, since its own code (an attribute) may drop the sequence's
+// reference to it. With none, a type refused is taken as Untaken (giving
+// None) and 1 returned; -1 also when the sequence changed size.
+int take_item(PyObject* sequence, Py_ssize_t size, Py_ssize_t i, Job job, bool none, Item& item) {
+    if (!unchanged(sequence, size)) {
+        return -1;
+    }
+    PyObject* const object = PySequence_Fast_GET_ITEM(sequence, i);
+    Py_INCREF(object);
+    const int taken = take(object, job, item);
+    if (taken == 0 && none) {
+        PyErr_Clear();
+        item = Item{};
+        item.form = Form::Untaken;
+        item.object = object;  // the reference taken above
+        return 1;
+    }
+    Py_DECREF(object);
+    return taken;
+}
+
 int Zones::take(PyObject* prefixes) {
     PyObject* const all = PySequence_Fast(prefixes, "zones must be an iterable of prefixes");
     if (all == nullptr) {
@@ -430,15 +452,7 @@ int Zones::take(PyObject* prefixes) {
     int status = 0;
     for (Py_ssize_t i = 0; i < n && status == 0; ++i) {
         Item item;
-        if (!unchanged(all, n)) {
-            status = -1;
-            break;
-        }
-        PyObject* const object = PySequence_Fast_GET_ITEM(all, i);
-        Py_INCREF(object);  // held while its own code runs, as in a batch
-        const int taken = ::take(object, Job::Zones, item);
-        Py_DECREF(object);
-        if (taken != 1) {
+        if (take_item(all, n, i, Job::Zones, false, item) != 1) {
             status = -1;
             break;
         }
@@ -628,42 +642,32 @@ struct Raised {
         exception = nullptr;
     }
     void clear() { Py_CLEAR(exception); }
+    PyObject* value() const { return exception; }
 #else
     PyObject* type = nullptr;
-    PyObject* value = nullptr;
+    PyObject* value_ = nullptr;
     PyObject* traceback = nullptr;
     void take() {
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
+        PyErr_Fetch(&type, &value_, &traceback);
+        PyErr_NormalizeException(&type, &value_, &traceback);
     }
     void restore() {
-        PyErr_Restore(type, value, traceback);
-        type = value = traceback = nullptr;
+        PyErr_Restore(type, value_, traceback);
+        type = value_ = traceback = nullptr;
     }
     void clear() {
         Py_CLEAR(type);
-        Py_CLEAR(value);
+        Py_CLEAR(value_);
         Py_CLEAR(traceback);
     }
+    PyObject* value() const { return value_; }
 #endif
 };
 
 // The TypeError taken, raised again with "element I: " before its message.
 void raise_for_element(Raised& raised, Py_ssize_t index) {
-    raised.restore();
-#if PY_VERSION_HEX >= 0x030C0000
-    PyObject* const exception = PyErr_GetRaisedException();
-    PyObject* const message = PyObject_Str(exception);
-    Py_DECREF(exception);
-#else
-    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    PyObject* const message = PyObject_Str(value);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-#endif
+    PyObject* const message = PyObject_Str(raised.value());
+    raised.clear();
     if (message != nullptr) {
         PyErr_Format(PyExc_TypeError, "element %zd: %U", index, message);
         Py_DECREF(message);
@@ -718,25 +722,7 @@ PyObject* batch(Job job, unsigned style, PyObject* values, PyObject* errors, con
         Py_ssize_t taken = 0;
         int outcome = 1;
         for (; taken < count; ++taken) {
-            if (!unchanged(all, n)) {
-                outcome = -1;
-                break;
-            }
-            // Held while it is looked at: its own code may drop the list's
-            // reference (clear the list).
-            PyObject* const object = PySequence_Fast_GET_ITEM(all, start + taken);
-            Py_INCREF(object);
-            Item& item = chunk->items[taken];
-            outcome = take(object, job, item);
-            Py_DECREF(object);
-            if (outcome == 0 && none) {
-                PyErr_Clear();  // a type refused gives None
-                item = Item{};
-                item.form = Form::Untaken;
-                item.object = object;
-                Py_INCREF(object);
-                outcome = 1;
-            }
+            outcome = take_item(all, n, start + taken, job, none, chunk->items[taken]);
             if (outcome != 1) {
                 break;
             }
@@ -1160,7 +1146,7 @@ PyType_Slot zones_slots[] = {
     {0, nullptr},
 };
 
-PyType_Spec zones_spec = {
+PyType_Spec zones_type = {
     "addrtext._addrtext.Zones",
     sizeof(ZonesObject),
     0,
@@ -1181,7 +1167,7 @@ int exec_module(PyObject* module) {
             ADDRTEXT_VERSION(ADDRTEXT_VERSION_MAJOR, ADDRTEXT_VERSION_MINOR, ADDRTEXT_VERSION_PATCH)) < 0) {
         return -1;
     }
-    PyObject* const type = PyType_FromModuleAndSpec(module, &zones_spec, nullptr);
+    PyObject* const type = PyType_FromModuleAndSpec(module, &zones_type, nullptr);
     if (type == nullptr) {
         return -1;
     }

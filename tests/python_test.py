@@ -607,6 +607,21 @@ def test_an_element_that_clears_its_own_list(where):
     assert zones == []
 
 
+def test_an_element_of_a_type_refused_that_clears_its_own_list():
+    # Under errors="none" the element, refused, is still held for its None.
+    values = ["192.0.2.1"] * 10
+
+    class Refused(ipaddress.IPv4Address):
+        @property
+        def packed(self):
+            values.clear()
+            return b"not an address"
+
+    values[3] = Refused("192.0.2.1")
+    with pytest.raises(RuntimeError, match="changed size"):
+        addrtext.reverse_names(values, errors="none")
+
+
 @pytest.mark.parametrize("change", ["clear", "shrink", "grow", "replace"])
 def test_lists_that_another_thread_changes(change):
     original = ["192.0.2.%d" % (i % 256) for i in range(50_000)]
