@@ -265,10 +265,19 @@ size_t addrtext_reverse_name_styled(int family, const ADDRTEXT_BUFFER* address, 
 size_t addrtext_reverse_zone_styled(int family, const ADDRTEXT_BUFFER* prefix, unsigned length, size_t index,
                                     unsigned style, char* name, size_t size);
 
+/* The name of the kernel the library chose, once, for this CPU: "ssse3"
+ * on x86-64 with SSSE3, "neon" on aarch64, "byte" elsewhere. Every kernel
+ * gives the same results, to the byte: the name is for a bug report.
+ * ADDRTEXT_KERNEL=NAME in the environment, read at the library's first
+ * parse or name, picks a kernel the CPU has (for tests and benchmarks). */
+const char* addrtext_kernel_name(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 
 namespace addrtext {
+
+const char* kernel_name();
 
 int parse_address(int family, const char* text, AddressBuffer& buffer);
 int parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer);

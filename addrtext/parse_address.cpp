@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "addrtext.h"
+#include "kernels.h"
 #include "parsers.h"
 
 namespace addrtext {
@@ -92,6 +93,9 @@ int parse_prefix(Text text, const char* p, AddressBuffer& buffer, unsigned& leng
 
 }  // namespace
 
+namespace kernels {
+namespace byte {
+
 int parse_address(int family, const char* text, AddressBuffer& buffer) {
     return parse_family(family, TerminatedText{}, text, buffer);
 }
@@ -106,6 +110,26 @@ int parse_any(const char* text, AddressBuffer& buffer) {
 
 int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
     return parse_either(BoundedText{text + length}, text, buffer);
+}
+
+}  // namespace byte
+}  // namespace kernels
+
+// Through the chosen kernel (kernels.h).
+int parse_address(int family, const char* text, AddressBuffer& buffer) {
+    return kernels::in_use(kernels::entries.parse_address)(family, text, buffer);
+}
+
+int parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer) {
+    return kernels::in_use(kernels::entries.parse_address_n)(family, text, length, buffer);
+}
+
+int parse_any(const char* text, AddressBuffer& buffer) {
+    return kernels::in_use(kernels::entries.parse_any)(text, buffer);
+}
+
+int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
+    return kernels::in_use(kernels::entries.parse_any_n)(text, length, buffer);
 }
 
 int parse_prefix(const char* text, AddressBuffer& buffer, unsigned& length) {

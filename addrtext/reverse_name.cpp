@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "addrtext.h"
+#include "kernels.h"
 #include "labels.h"
 #include "parsers.h"
 
@@ -79,6 +80,9 @@ int parse_reverse_name(const char* p, Text text, unsigned char* out) {
 template int parse_reverse_name(const char*, TerminatedText, unsigned char*);
 template int parse_reverse_name(const char*, BoundedText, unsigned char*);
 
+namespace kernels {
+namespace byte {
+
 std::size_t reverse_name(int family, const AddressBuffer& address, char* name, std::size_t size) {
     if (family == AF_INET6) {
         return put_ipv6_name(address.bytes, 32, name, size);
@@ -91,11 +95,27 @@ std::size_t reverse_name(int family, const AddressBuffer& address, char* name, s
 }
 
 int parse_reverse_name(const char* name, AddressBuffer& buffer) {
-    return parse_reverse_name(name, TerminatedText{}, buffer.bytes);
+    return addrtext::parse_reverse_name(name, TerminatedText{}, buffer.bytes);
 }
 
 int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
-    return parse_reverse_name(name, BoundedText{name + length}, buffer.bytes);
+    return addrtext::parse_reverse_name(name, BoundedText{name + length}, buffer.bytes);
+}
+
+}  // namespace byte
+}  // namespace kernels
+
+// Through the chosen kernel (kernels.h).
+std::size_t reverse_name(int family, const AddressBuffer& address, char* name, std::size_t size) {
+    return kernels::in_use(kernels::entries.reverse_name)(family, address, name, size);
+}
+
+int parse_reverse_name(const char* name, AddressBuffer& buffer) {
+    return kernels::in_use(kernels::entries.parse_reverse_name)(name, buffer);
+}
+
+int parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
+    return kernels::in_use(kernels::entries.parse_reverse_name_n)(name, length, buffer);
 }
 
 }  // namespace addrtext

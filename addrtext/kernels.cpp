@@ -1,0 +1,134 @@
+// The choice of kernel (see kernels.h): once, at the first call of an entry
+// that has kernels, by asking the CPU. No ifunc and no target_clones, which
+// only some C libraries and linkers have: pointers, set once.
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "addrtext.h"
+#include "kernels.h"
+
+namespace addrtext {
+namespace kernels {
+namespace {
+
+struct Candidate {
+    const Kernel* kernel;
+    bool (*usable)();
+};
+
+bool always() {
+    return true;
+}
+
+// In priority order, the byte reader last.
+const Candidate kCandidates[] = {
+#if ADDRTEXT_SSSE3_KERNEL
+    {&kSsse3, ssse3_usable},
+#endif
+#if ADDRTEXT_NEON_KERNEL
+    {&kNeon, always},
+#endif
+    {&kByte, always},
+};
+
+// The first the CPU has, or the one asked for, if the CPU has it.
+const Kernel& choose() {
+    const char* const asked = std::getenv("ADDRTEXT_KERNEL");
+    for (const Candidate& candidate : kCandidates) {
+        if (asked != nullptr && *asked != '\0' && std::strcmp(asked, candidate.kernel->name) != 0) {
+            continue;
+        }
+        if (candidate.usable()) {
+            return *candidate.kernel;
+        }
+    }
+    return kByte;
+}
+
+// The choice, once. Two threads that both come first choose alike, and
+// store the same pointers.
+std::atomic<const Kernel*> choice{nullptr};
+
+const Kernel& chosen() {
+    const Kernel* found = choice.load(std::memory_order_acquire);
+    if (found == nullptr) {
+        found = &choose();
+        constexpr auto kOrder = std::memory_order_relaxed;  // each pointer stands alone
+        entries.parse_address.store(found->parse_address, kOrder);
+        entries.parse_address_n.store(found->parse_address_n, kOrder);
+        entries.parse_any.store(found->parse_any, kOrder);
+        entries.parse_any_n.store(found->parse_any_n, kOrder);
+        entries.parse_reverse_name.store(found->parse_reverse_name, kOrder);
+        entries.parse_reverse_name_n.store(found->parse_reverse_name_n, kOrder);
+        entries.reverse_name.store(found->reverse_name, kOrder);
+        choice.store(found, std::memory_order_release);
+    }
+    return *found;
+}
+
+// The entries before the choice.
+int choose_parse_address(int family, const char* text, AddressBuffer& buffer) {
+    return chosen().parse_address(family, text, buffer);
+}
+int choose_parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer) {
+    return chosen().parse_address_n(family, text, length, buffer);
+}
+int choose_parse_any(const char* text, AddressBuffer& buffer) {
+    return chosen().parse_any(text, buffer);
+}
+int choose_parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
+    return chosen().parse_any_n(text, length, buffer);
+}
+int choose_parse_reverse_name(const char* name, AddressBuffer& buffer) {
+    return chosen().parse_reverse_name(name, buffer);
+}
+int choose_parse_reverse_name_n(const char* name, std::size_t length, AddressBuffer& buffer) {
+    return chosen().parse_reverse_name_n(name, length, buffer);
+}
+std::size_t choose_reverse_name(int family, const AddressBuffer& address, char* name, std::size_t size) {
+    return chosen().reverse_name(family, address, name, size);
+}
+
+}  // namespace
+
+const Kernel kByte = {"byte",
+                      byte::parse_address,
+                      byte::parse_address_n,
+                      byte::parse_any,
+                      byte::parse_any_n,
+                      byte::parse_reverse_name,
+                      byte::parse_reverse_name_n,
+                      byte::reverse_name};
+
+Entries entries = {{choose_parse_address}, {choose_parse_address_n}, {choose_parse_any},
+                   {choose_parse_any_n},   {choose_parse_reverse_name}, {choose_parse_reverse_name_n},
+                   {choose_reverse_name}};
+
+const char* chosen_name() {
+    return chosen().name;
+}
+
+std::size_t available(Available* out, std::size_t size) {
+    std::size_t count = 0;
+    for (const Candidate& candidate : kCandidates) {
+        if (count < size) {
+            out[count] = {candidate.kernel->name, candidate.usable()};
+        }
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace kernels
+
+const char* kernel_name() {
+    return kernels::chosen_name();
+}
+
+}  // namespace addrtext
+
+extern "C" const char* addrtext_kernel_name(void) {
+    return addrtext::kernel_name();
+}
