@@ -23,7 +23,7 @@ constexpr const char* kName = "neon";
 struct V {
     using Vec = uint8x16_t;
     static Vec load(const void* p) { return vld1q_u8(static_cast<const std::uint8_t*>(p)); }
-    static Vec load_aligned(const void* p) { return vld1q_u8(static_cast<const std::uint8_t*>(p)); }
+    ADDRTEXT_NO_SANITIZE static Vec load_aligned(const void* p) { return vld1q_u8(static_cast<const std::uint8_t*>(p)); }
     static void store(void* p, Vec v) { vst1q_u8(static_cast<std::uint8_t*>(p), v); }
     static Vec splat(int byte) { return vdupq_n_u8(static_cast<std::uint8_t>(byte)); }
     static Vec halves(std::uint64_t low, std::uint64_t high) {

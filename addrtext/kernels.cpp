@@ -24,7 +24,8 @@ bool always() {
 
 // In priority order, the byte reader last.
 const Candidate kCandidates[] = {
-#if ADDRTEXT_SSSE3_KERNEL
+#if ADDRTEXT_X86_KERNELS
+    {&kAvx2, avx2_usable},
     {&kSsse3, ssse3_usable},
 #endif
 #if ADDRTEXT_NEON_KERNEL
@@ -114,7 +115,7 @@ std::size_t available(Available* out, std::size_t size) {
     std::size_t count = 0;
     for (const Candidate& candidate : kCandidates) {
         if (count < size) {
-            out[count] = {candidate.kernel->name, candidate.usable()};
+            out[count] = {candidate.kernel, candidate.usable()};
         }
         ++count;
     }

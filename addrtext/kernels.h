@@ -24,6 +24,15 @@
 
 #include "addrtext.h"
 
+// For the one read a kernel makes past a text's end: within the page of
+// a terminated text's bytes (vector_kernel.h's find_end), which the
+// address sanitizer would take for an overflow.
+#if defined(__GNUC__) || defined(__clang__)
+#define ADDRTEXT_NO_SANITIZE __attribute__((no_sanitize_address))
+#else
+#define ADDRTEXT_NO_SANITIZE
+#endif
+
 namespace addrtext {
 namespace kernels {
 
@@ -67,7 +76,7 @@ const char* chosen_name();
 // The kernels this build has, in priority order and the byte reader last,
 // with whether this CPU can run each (for the tests).
 struct Available {
-    const char* name;
+    const Kernel* kernel;
     bool usable;
 };
 std::size_t available(Available* out, std::size_t size);
@@ -88,7 +97,9 @@ extern const Kernel kByte;
 // The kernels of this build's architecture, where it has one (written
 // with GCC's and clang's vector intrinsics).
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
-#define ADDRTEXT_SSSE3_KERNEL 1
+#define ADDRTEXT_X86_KERNELS 1
+extern const Kernel kAvx2;
+bool avx2_usable();
 extern const Kernel kSsse3;
 bool ssse3_usable();
 #endif

@@ -20,12 +20,6 @@
 // and narrow (those four fields, each under 256, as four bytes in memory
 // order).
 
-#if defined(__clang__) || defined(__GNUC__)
-#define ADDRTEXT_NO_SANITIZE __attribute__((no_sanitize_address))
-#else
-#define ADDRTEXT_NO_SANITIZE
-#endif
-
 // The most text that an address's kernel reads: an IPv6 text with a tail
 // is at most 45 bytes.
 constexpr std::size_t kMostText = 48;
