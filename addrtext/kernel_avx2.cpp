@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kName = "avx2";
 
+#define ADDRTEXT_SPLAT_TABLE 1
 #include "sse_vectors.h"
 #include "vector_kernel.h"
 

@@ -2,12 +2,41 @@
 // vector_kernel.h), included by each x86 kernel inside its target region:
 // compiled for SSSE3 they are its own instructions, and for AVX2 the same
 // operations take the three-operand VEX forms, with no register copies.
+#ifdef ADDRTEXT_SPLAT_TABLE
+struct Splats {
+    alignas(16) unsigned char vector[256][16];
+};
+constexpr Splats make_splats() {
+    Splats splats{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned char& b : splats.vector[byte]) {
+            b = static_cast<unsigned char>(byte);
+        }
+    }
+    return splats;
+}
+constexpr Splats kSplats = make_splats();
+#endif
+
 struct V {
     using Vec = __m128i;
     static Vec load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     ADDRTEXT_NO_SANITIZE static Vec load_aligned(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
     static void store(void* p, Vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+#ifdef ADDRTEXT_SPLAT_TABLE
+    // From a table of every byte's vector: GCC makes each constant vector
+    // of AVX2 code in three steps (a move, a move into a vector, a
+    // broadcast), a table load takes one. (The table's address is hidden
+    // from the optimiser, so that it cannot fold the load back into the
+    // constant.)
+    static Vec splat(int byte) {
+        const Splats* table = &kSplats;
+        __asm__("" : "+r"(table));
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(table->vector[byte & 0xFF]));
+    }
+#else
     static Vec splat(int byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+#endif
     static Vec halves(std::uint64_t low, std::uint64_t high) {
         return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
     }

@@ -355,26 +355,39 @@ inline bool take_ipv6(const char* p, unsigned length, unsigned char* out) {
 ADDRTEXT_NO_SANITIZE inline bool find_end(const char* p, std::size_t most, std::size_t& length) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
     std::uintptr_t block = at & ~std::uintptr_t{15};
-    const V::Vec nul = V::splat(0);
     const unsigned skip = static_cast<unsigned>(at & 15);
-    unsigned found = V::mask(V::eq(V::load_aligned(reinterpret_cast<const void*>(block)), nul)) >> skip;
-    std::size_t before = 0;  // the text's bytes before the block that holds its NUL
-    if (found == 0) {
-        before = 16 - skip;
-        for (;;) {
-            block += 16;
-            if (before > most || block % 4096 == 0) {  // no page is smaller
-                return false;
-            }
-            found = V::mask(V::eq(V::load_aligned(reinterpret_cast<const void*>(block)), nul));
-            if (found != 0) {
-                break;
-            }
-            before += 16;
+    const V::Vec nul = V::splat(0);
+    auto nuls = [&nul](std::uintptr_t from) -> std::uint64_t {
+        return V::mask(V::eq(V::load_aligned(reinterpret_cast<const void*>(from)), nul));
+    };
+    const std::uint64_t first = nuls(block) >> skip;
+    if (first != 0) {
+        length = lowest(first);
+        return length <= most;
+    }
+    std::size_t before = 16 - skip;  // the text's bytes before `block`, none a NUL
+    block += 16;
+    if (block % 4096 != 0 && block % 4096 <= 4096 - 48) {
+        // The next three blocks at once, in the first's page: most texts
+        // end in them.
+        const std::uint64_t found = nuls(block) | nuls(block + 16) << 16 | nuls(block + 32) << 32;
+        if (found != 0) {
+            length = before + lowest(found);
+            return length <= most;
+        }
+        before += 48;
+        block += 48;
+    }
+    for (;; block += 16, before += 16) {
+        if (before > most || block % 4096 == 0) {  // no page is smaller
+            return false;
+        }
+        const std::uint64_t found = nuls(block);
+        if (found != 0) {
+            length = before + lowest(found);
+            return length <= most;
         }
     }
-    length = before + lowest(found);
-    return length <= most;
 }
 
 // The suffix at p in either case: `lower` in lowercase, with `fold` 0x20
@@ -447,8 +460,8 @@ inline int byte_name(const char* p, std::size_t length, AddressBuffer& buffer) {
     return length == kTerminated ? byte::parse_reverse_name(p, buffer) : byte::parse_reverse_name_n(p, length, buffer);
 }
 
-// Anything but a bounded dotted quad: kept apart, so that a quad's own
-// path stays small.
+// A bounded text that is not a dotted quad: kept apart, so that a quad's
+// own path stays small.
 ADDRTEXT_NOINLINE int parse_other(const char* p, std::size_t length, int family, AddressBuffer& buffer);
 
 inline int parse_text(const char* p, std::size_t length, int family, AddressBuffer& buffer) {
@@ -459,12 +472,17 @@ inline int parse_text(const char* p, std::size_t length, int family, AddressBuff
     return parse_other(p, length, family, buffer);
 }
 
-int parse_other(const char* p, std::size_t length, int family, AddressBuffer& buffer) {
-    if (length == kTerminated) {
-        std::size_t found = 0;
-        return find_end(p, kMostText, found) ? parse_text(p, found, family, buffer)
-                                             : byte_address(p, length, family, buffer);
+// A terminated text: its length found, then as a bounded one (which gives
+// what the terminated text gives).
+inline int parse_terminated(const char* p, int family, AddressBuffer& buffer) {
+    std::size_t length = 0;
+    if (!find_end(p, kMostText, length)) {
+        return byte_address(p, kTerminated, family, buffer);
     }
+    return parse_text(p, length, family, buffer);
+}
+
+int parse_other(const char* p, std::size_t length, int family, AddressBuffer& buffer) {
     if (family != AF_INET && length >= 4 && length <= kMostText &&
         take_ipv6(p, static_cast<unsigned>(length), buffer.bytes)) {
         return family == 0 ? AF_INET6 : 1;
@@ -512,7 +530,7 @@ int parse_address(int family, const char* text, AddressBuffer& buffer) {
     if (family != AF_INET && family != AF_INET6) {
         return byte::parse_address(family, text, buffer);  // its errno
     }
-    return parse_other(text, kTerminated, family, buffer);
+    return parse_terminated(text, family, buffer);
 }
 int parse_address_n(int family, const char* text, std::size_t length, AddressBuffer& buffer) {
     if (family != AF_INET && family != AF_INET6) {
@@ -521,7 +539,7 @@ int parse_address_n(int family, const char* text, std::size_t length, AddressBuf
     return parse_text(text, length, family, buffer);
 }
 int parse_any(const char* text, AddressBuffer& buffer) {
-    return parse_other(text, kTerminated, 0, buffer);
+    return parse_terminated(text, 0, buffer);
 }
 int parse_any_n(const char* text, std::size_t length, AddressBuffer& buffer) {
     return parse_text(text, length, 0, buffer);

@@ -1,6 +1,7 @@
 // Calls one library entry a given number of times on the texts of one kind,
 // in turn, for bench/instructions to count the instructions of one call:
 //   entry_loop ENTRY/KIND COUNT
+//   entry_loop --kernel            (the name of the kernel in use)
 // The entries and the kinds of text they take are the tables below; with no
 // arguments it lists every ENTRY/KIND. The kind "mix" takes the texts of
 // all the entry's kinds in turn. Beside the library's entries stands the C
@@ -178,6 +179,10 @@ bool texts_of(const Entry& entry, const std::string& kind, Texts& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--kernel") == 0) {
+        std::printf("%s\n", addrtext_kernel_name());  // the library's, for bench/instructions
+        return 0;
+    }
     if (argc != 3) {
         for (const Entry& entry : kEntries) {
             for (std::size_t k = 0; k < entry.kind_count; ++k) {
