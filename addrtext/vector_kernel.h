@@ -234,20 +234,21 @@ inline bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length,
     const unsigned slots = tail ? 6 : 8;
     const std::uint64_t ends = hex & ~(hex >> 1);
     // Each group's last digit's place, plus 4 (so that the place before a
-    // group at the start, -1, is 3, and no place less 3 is below 0).
-    unsigned char ends_at[8] = {};
-    unsigned groups = 0;
+    // group at the start, -1, is 3, and no place less 3 is below 0), a
+    // byte each, the first group's lowest.
+    std::uint64_t last_digits = 0;
+    unsigned shift = 0;
     for (std::uint64_t left = ends; left != 0; left &= left - 1) {
-        if (groups == slots) {
+        if (shift == 8 * slots) {
             return false;  // 1:2:3:4:5:6:7:8:9
         }
-        ends_at[groups++] = static_cast<unsigned char>(lowest(left) + 4);
+        last_digits |= std::uint64_t{lowest(left) + 4} << shift;
+        shift += 8;
     }
+    const unsigned groups = shift / 8;
     if (pair == 0 ? groups != slots : groups >= slots) {
         return false;  // 1:2:3, and a "::" that stands for no group
     }
-    std::uint64_t last_digits;
-    std::memcpy(&last_digits, ends_at, 8);
     const std::uint64_t colons_after = (last_digits << 8 | 2) + 0x0101010101010101u;  // the place before each group's
     static const unsigned char kSpread[2][16] = {{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3},
                                                  {4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7}};
