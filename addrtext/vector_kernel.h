@@ -49,19 +49,19 @@ constexpr Gathers make_gathers() {
 }
 constexpr Gathers kGathers = make_gathers();
 
-inline std::uint64_t word8(const char* p) {
+ADDRTEXT_INLINE std::uint64_t word8(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     return word;
 }
-inline std::uint32_t word4(const char* p) {
+ADDRTEXT_INLINE std::uint32_t word4(const char* p) {
     std::uint32_t word;
     std::memcpy(&word, p, 4);
     return word;
 }
 
 // A text of 4 to 16 bytes as one vector, read from [p, p + length) alone.
-inline V::Vec load_short(const char* p, std::size_t length) {
+ADDRTEXT_INLINE V::Vec load_short(const char* p, std::size_t length) {
     V::Vec halves;
     if (length >= 8) {
         halves = V::halves(word8(p), word8(p + length - 8));
@@ -71,11 +71,11 @@ inline V::Vec load_short(const char* p, std::size_t length) {
     return V::lookup(halves, V::load(kGathers.index[length]));
 }
 
-inline unsigned lowest(std::uint64_t bits) {
+ADDRTEXT_INLINE unsigned lowest(std::uint64_t bits) {
     return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-inline unsigned count(std::uint64_t bits) {
+ADDRTEXT_INLINE unsigned count(std::uint64_t bits) {
     return static_cast<unsigned>(__builtin_popcountll(bits));
 }
 
@@ -132,7 +132,7 @@ static_assert(!kQuadShapes.collided, "two shapes of a dotted quad hash to one pl
 
 // A dotted quad of 7 to 15 bytes, v holding it and zeros after: its four
 // bytes, or false where the byte reader must judge it.
-inline bool take_quad(V::Vec v, unsigned length, unsigned char* out) {
+ADDRTEXT_INLINE bool take_quad(V::Vec v, unsigned length, unsigned char* out) {
     const V::Vec decimal = V::sub(v, V::splat('0'));
     const std::uint32_t digit = V::mask(V::le(decimal, V::splat(9)));
     const std::uint32_t dot = V::mask(V::eq(v, V::splat('.')));
@@ -158,7 +158,7 @@ struct Classes {
     unsigned colon;
     V::Vec values;
 };
-inline Classes classify(V::Vec v) {
+ADDRTEXT_INLINE Classes classify(V::Vec v) {
     const V::Vec decimal = V::sub(v, V::splat('0'));
     const V::Vec digit = V::le(decimal, V::splat(9));
     const V::Vec letter = V::sub(V::or_(v, V::splat(0x20)), V::splat('a'));
@@ -218,7 +218,7 @@ struct Values {
 // group's four digit places take the values up to its last digit, less
 // those at or before the colon after the group before it (whose value is
 // 0), so that each group is four digits, right-aligned.
-inline bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length, bool tail,
+ADDRTEXT_INLINE bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length, bool tail,
                         const Values& values, V::Vec& bytes) {
     const std::uint64_t whole = (std::uint64_t{1} << length) - 1;
     hex &= whole;
@@ -238,6 +238,7 @@ inline bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length,
     // byte each, the first group's lowest.
     std::uint64_t last_digits = 0;
     unsigned shift = 0;
+#pragma GCC unroll 9
     for (std::uint64_t left = ends; left != 0; left &= left - 1) {
         if (shift == 8 * slots) {
             return false;  // 1:2:3:4:5:6:7:8:9
@@ -257,9 +258,10 @@ inline bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length,
                                             0xFE, 0xFD, 0, 0xFF, 0xFE, 0xFD, 0, 0xFF};
     const V::Vec last_vector = V::halves(last_digits, 0);
     const V::Vec colon_vector = V::halves(colons_after, 0);
-    V::Vec nibbles[2];
-    for (int half = 0; half < 2; ++half) {
-        const V::Vec spread = V::load(kSpread[half]);
+    // (Written out for each half, not left to an optimiser's choice of
+    // unrolling a loop of two.)
+    const auto gather = [&](const unsigned char* spread_table) {
+        const V::Vec spread = V::load(spread_table);
         const V::Vec places = V::max(V::add(V::lookup(last_vector, spread), V::load(kBack)),
                                      V::lookup(colon_vector, spread));
         V::Vec found = V::lookup16(values.first, V::sub(places, V::splat(4)));
@@ -269,8 +271,9 @@ inline bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length,
         if (values.length > 32) {
             found = V::or_(found, V::lookup16(values.second, V::sub(places, V::splat(20))));
         }
-        nibbles[half] = found;
-    }
+        return found;
+    };
+    const V::Vec nibbles[2] = {gather(kSpread[0]), gather(kSpread[1])};
     bytes = V::pairs(nibbles[0], nibbles[1]);
     if (pair != 0) {
         const unsigned before = count(ends & (pair - 1));
@@ -281,7 +284,7 @@ inline bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length,
 
 // An IPv6 text of 4 to kMostText bytes: its sixteen bytes stored at out,
 // or false, with nothing stored, where the byte reader must judge it.
-inline bool take_ipv6(const char* p, unsigned length, unsigned char* out) {
+ADDRTEXT_INLINE bool take_ipv6(const char* p, unsigned length, unsigned char* out) {
     std::uint64_t hex;
     std::uint64_t colon;
     Values values{};
@@ -393,12 +396,12 @@ ADDRTEXT_NO_SANITIZE inline bool find_end(const char* p, std::size_t most, std::
 
 // The suffix at p in either case: `lower` in lowercase, with `fold` 0x20
 // at each of its letters (so "6" and "." are matched as they are).
-inline bool suffix8(const char* p, const char* lower, const char* fold) {
+ADDRTEXT_INLINE bool suffix8(const char* p, const char* lower, const char* fold) {
     return (word8(p) | word8(fold)) == word8(lower);
 }
 
 // An IPv6 name of 72 bytes, or 73 with the root dot.
-inline bool take_ipv6_name(const char* p, std::size_t length, unsigned char* out) {
+ADDRTEXT_INLINE bool take_ipv6_name(const char* p, std::size_t length, unsigned char* out) {
     if ((length == 73 && p[72] != '.') || !suffix8(p + 64, "ip6.arpa", "\x20\x20\0\0\x20\x20\x20\x20")) {
         return false;
     }
@@ -430,7 +433,7 @@ inline bool take_ipv6_name(const char* p, std::size_t length, unsigned char* out
 
 // An IPv4 name: a dotted quad, its parts reversed, ".IN-ADDR.ARPA", and
 // perhaps the root dot.
-inline bool take_ipv4_name(const char* p, std::size_t length, unsigned char* out) {
+ADDRTEXT_INLINE bool take_ipv4_name(const char* p, std::size_t length, unsigned char* out) {
     const std::size_t named = length - (p[length - 1] == '.');  // without the root dot
     const std::size_t quad = named - 13;
     unsigned char parts[4];
@@ -465,7 +468,7 @@ inline int byte_name(const char* p, std::size_t length, AddressBuffer& buffer) {
 // own path stays small.
 ADDRTEXT_NOINLINE int parse_other(const char* p, std::size_t length, int family, AddressBuffer& buffer);
 
-inline int parse_text(const char* p, std::size_t length, int family, AddressBuffer& buffer) {
+ADDRTEXT_INLINE int parse_text(const char* p, std::size_t length, int family, AddressBuffer& buffer) {
     if (length - 7 <= 15 - 7 && family != AF_INET6 &&
         take_quad(load_short(p, length), static_cast<unsigned>(length), buffer.bytes)) {
         return family == 0 ? AF_INET : 1;
@@ -475,7 +478,7 @@ inline int parse_text(const char* p, std::size_t length, int family, AddressBuff
 
 // A terminated text: its length found, then as a bounded one (which gives
 // what the terminated text gives).
-inline int parse_terminated(const char* p, int family, AddressBuffer& buffer) {
+ADDRTEXT_INLINE int parse_terminated(const char* p, int family, AddressBuffer& buffer) {
     std::size_t length = 0;
     if (!find_end(p, kMostText, length)) {
         return byte_address(p, kTerminated, family, buffer);
@@ -507,7 +510,7 @@ int parse_name(const char* p, std::size_t length, AddressBuffer& buffer) {
 }
 
 // Nibbles to digits by one lookup, each digit beside its dot.
-inline std::size_t ipv6_name(const unsigned char* address, char* name) {
+ADDRTEXT_INLINE std::size_t ipv6_name(const unsigned char* address, char* name) {
     static const unsigned char kDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
                                               '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
     static const unsigned char kReversed[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};

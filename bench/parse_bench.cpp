@@ -1,11 +1,20 @@
 // Microbenchmarks of parsing and of writing one line, over one table of
-// input shapes.
+// input shapes: on each kernel this CPU has, side by side in one run
+// (KERNEL/ENTRY/SHAPE), and the C library's inet_pton on the same
+// addresses, a black box for an anchor.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "addrtext.h"
+#include "kernels.h"
+
+#if __has_include(<arpa/inet.h>)
+#include <arpa/inet.h>
+#define REVPTR_ANCHOR_INET_PTON 1
+#endif
 
 namespace {
 
@@ -33,52 +42,81 @@ const Shape kShapes[] = {
     {"ipv4/refused-128KiB-of-dots", AF_INET, std::string(128 * 1024 - 1, '.')},
 };
 
-void parse(benchmark::State& state, const Shape& shape) {
+using addrtext::kernels::Kernel;
+
+void parse(benchmark::State& state, const Kernel* kernel, const Shape& shape) {
     addrtext::AddressBuffer buffer{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(addrtext::parse_address(shape.family, shape.text.c_str(), buffer));
+        benchmark::DoNotOptimize(kernel->parse_address(shape.family, shape.text.c_str(), buffer));
         benchmark::ClobberMemory();
     }
 }
 
-void parse_any(benchmark::State& state, const Shape& shape) {
+void parse_any(benchmark::State& state, const Kernel* kernel, const Shape& shape) {
     addrtext::AddressBuffer buffer{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(addrtext::parse_any_n(shape.text.data(), shape.text.size(), buffer));
+        benchmark::DoNotOptimize(kernel->parse_any_n(shape.text.data(), shape.text.size(), buffer));
         benchmark::ClobberMemory();
     }
 }
 
-void format(benchmark::State& state, int family, const char* text) {
+#ifdef REVPTR_ANCHOR_INET_PTON
+void inet(benchmark::State& state, const Shape& shape) {
+    addrtext::AddressBuffer buffer{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inet_pton(shape.family, shape.text.c_str(), buffer.bytes));
+        benchmark::ClobberMemory();
+    }
+}
+#endif
+
+void format(benchmark::State& state, const Kernel* kernel, int family, const char* text) {
     addrtext::AddressBuffer address{};
     addrtext::parse_address(family, text, address);
     char name[ADDRTEXT_REVERSE_NAME_SIZE];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(addrtext::reverse_name(family, address, name, sizeof name));
+        benchmark::DoNotOptimize(kernel->reverse_name(family, address, name, sizeof name));
         benchmark::ClobberMemory();
     }
 }
 
-void parse_name(benchmark::State& state, const char* name) {
+void parse_name(benchmark::State& state, const Kernel* kernel, const char* name) {
     addrtext::AddressBuffer address{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(addrtext::parse_reverse_name(name, address));
+        benchmark::DoNotOptimize(kernel->parse_reverse_name(name, address));
         benchmark::ClobberMemory();
     }
 }
 
 const bool registered = [] {
-    for (const Shape& shape : kShapes) {
-        benchmark::RegisterBenchmark((std::string("parse/") + shape.name).c_str(), parse, shape);
+    std::printf("kernel in use: %s\n", addrtext_kernel_name());
+    addrtext::kernels::Available kernels[8];
+    const std::size_t count = addrtext::kernels::available(kernels, 8);
+    for (std::size_t k = 0; k < count && k < 8; ++k) {
+        if (!kernels[k].usable) {
+            continue;
+        }
+        const Kernel* kernel = kernels[k].kernel;
+        const std::string at = std::string(kernel->name) + "/";
+        for (const Shape& shape : kShapes) {
+            benchmark::RegisterBenchmark((at + "parse/" + shape.name).c_str(), parse, kernel, shape);
+        }
+        for (const Shape& shape : kShapes) {
+            benchmark::RegisterBenchmark((at + "parse_any_n/" + shape.name).c_str(), parse_any, kernel, shape);
+        }
+        benchmark::RegisterBenchmark((at + "reverse_name/ipv6").c_str(), format, kernel, AF_INET6,
+                                     "2001:db8:85a3::8a2e:370:7334");
+        benchmark::RegisterBenchmark((at + "reverse_name/ipv4").c_str(), format, kernel, AF_INET, "192.0.2.128");
+        benchmark::RegisterBenchmark((at + "parse_reverse_name/ipv6").c_str(), parse_name, kernel,
+                                     "4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA");
+        benchmark::RegisterBenchmark((at + "parse_reverse_name/ipv4").c_str(), parse_name, kernel,
+                                     "128.2.0.192.IN-ADDR.ARPA");
     }
+#ifdef REVPTR_ANCHOR_INET_PTON
     for (const Shape& shape : kShapes) {
-        benchmark::RegisterBenchmark((std::string("parse_any_n/") + shape.name).c_str(), parse_any, shape);
+        benchmark::RegisterBenchmark((std::string("inet_pton/parse/") + shape.name).c_str(), inet, shape);
     }
-    benchmark::RegisterBenchmark("reverse_name/ipv6", format, AF_INET6, "2001:db8:85a3::8a2e:370:7334");
-    benchmark::RegisterBenchmark("reverse_name/ipv4", format, AF_INET, "192.0.2.128");
-    benchmark::RegisterBenchmark("parse_reverse_name/ipv6", parse_name,
-                                 "4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA");
-    benchmark::RegisterBenchmark("parse_reverse_name/ipv4", parse_name, "128.2.0.192.IN-ADDR.ARPA");
+#endif
     return true;
 }();
 
