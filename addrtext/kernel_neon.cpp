@@ -23,7 +23,9 @@ constexpr const char* kName = "neon";
 struct V {
     using Vec = uint8x16_t;
     static Vec load(const void* p) { return vld1q_u8(static_cast<const std::uint8_t*>(p)); }
-    ADDRTEXT_NO_SANITIZE static Vec load_aligned(const void* p) { return vld1q_u8(static_cast<const std::uint8_t*>(p)); }
+    ADDRTEXT_NO_SANITIZE static Vec load_aligned(const void* p) {
+        return vld1q_u8(static_cast<const std::uint8_t*>(p));
+    }
     static void store(void* p, Vec v) { vst1q_u8(static_cast<std::uint8_t*>(p), v); }
     static Vec splat(int byte) { return vdupq_n_u8(static_cast<std::uint8_t>(byte)); }
     static Vec halves(std::uint64_t low, std::uint64_t high) {
@@ -60,7 +62,8 @@ struct V {
         return vgetq_lane_u64(vreinterpretq_u64_u16(vpaddq_u16(pairs, pairs)), 0);
     }
     static std::uint32_t narrow(std::uint64_t sums) {
-        return vget_lane_u32(vreinterpret_u32_u8(vmovn_u16(vcombine_u16(vcreate_u16(sums), vcreate_u16(0)))), 0);
+        return vget_lane_u32(vreinterpret_u32_u8(vmovn_u16(vcombine_u16(vcreate_u16(sums), vcreate_u16(0)))),
+                             0);
     }
     static Vec pairs(Vec a, Vec b) { return vorrq_u8(vuzp1q_u8(a, b), vshlq_n_u8(vuzp2q_u8(a, b), 4)); }
 };

@@ -2,12 +2,13 @@
 // that has kernels, by asking the CPU. No ifunc and no target_clones, which
 // only some C libraries and linkers have: pointers, set once.
 
+#include "kernels.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "addrtext.h"
-#include "kernels.h"
 
 namespace addrtext {
 namespace kernels {
@@ -103,7 +104,7 @@ const Kernel kByte = {"byte",
                       byte::parse_reverse_name_n,
                       byte::reverse_name};
 
-Entries entries = {{choose_parse_address}, {choose_parse_address_n}, {choose_parse_any},
+Entries entries = {{choose_parse_address}, {choose_parse_address_n},    {choose_parse_any},
                    {choose_parse_any_n},   {choose_parse_reverse_name}, {choose_parse_reverse_name_n},
                    {choose_reverse_name}};
 

@@ -103,7 +103,8 @@ bool avx2_usable();
 extern const Kernel kSsse3;
 bool ssse3_usable();
 #endif
-#if defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__aarch64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__ORDER_LITTLE_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__  // its masks and lanes take bytes in memory order
 #define ADDRTEXT_NEON_KERNEL 1
 extern const Kernel kNeon;
 #endif

@@ -21,7 +21,9 @@ constexpr Splats kSplats = make_splats();
 struct V {
     using Vec = __m128i;
     ADDRTEXT_INLINE static Vec load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-    ADDRTEXT_NO_SANITIZE static Vec load_aligned(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
+    ADDRTEXT_NO_SANITIZE static Vec load_aligned(const void* p) {
+        return _mm_load_si128(static_cast<const __m128i*>(p));
+    }
     ADDRTEXT_INLINE static void store(void* p, Vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 #ifdef ADDRTEXT_SPLAT_TABLE
     // From a table of every byte's vector: GCC makes each constant vector
@@ -35,25 +37,55 @@ struct V {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(table->vector[byte & 0xFF]));
     }
 #else
-    ADDRTEXT_INLINE static Vec splat(int byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+    ADDRTEXT_INLINE static Vec splat(int byte) {
+        return _mm_set1_epi8(static_cast<char>(byte));
+    }
 #endif
     ADDRTEXT_INLINE static Vec halves(std::uint64_t low, std::uint64_t high) {
         return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
     }
-    ADDRTEXT_INLINE static Vec eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
-    ADDRTEXT_INLINE static Vec le(Vec a, Vec b) { return _mm_cmpeq_epi8(_mm_min_epu8(a, b), a); }
-    ADDRTEXT_INLINE static Vec and_(Vec a, Vec b) { return _mm_and_si128(a, b); }
-    ADDRTEXT_INLINE static Vec andnot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
-    ADDRTEXT_INLINE static Vec or_(Vec a, Vec b) { return _mm_or_si128(a, b); }
-    ADDRTEXT_INLINE static Vec add(Vec a, Vec b) { return _mm_add_epi8(a, b); }
-    ADDRTEXT_INLINE static Vec sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
-    ADDRTEXT_INLINE static Vec shr4(Vec v) { return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F)); }
-    ADDRTEXT_INLINE static unsigned mask(Vec v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
-    ADDRTEXT_INLINE static Vec lookup(Vec table, Vec index) { return _mm_shuffle_epi8(table, index); }
-    ADDRTEXT_INLINE static Vec max(Vec a, Vec b) { return _mm_max_epu8(a, b); }
-    ADDRTEXT_INLINE static Vec lookup16(Vec table, Vec index) { return _mm_shuffle_epi8(table, _mm_adds_epu8(index, _mm_set1_epi8(0x70))); }
-    ADDRTEXT_INLINE static Vec zip_low(Vec a, Vec b) { return _mm_unpacklo_epi8(a, b); }
-    ADDRTEXT_INLINE static Vec zip_high(Vec a, Vec b) { return _mm_unpackhi_epi8(a, b); }
+    ADDRTEXT_INLINE static Vec eq(Vec a, Vec b) {
+        return _mm_cmpeq_epi8(a, b);
+    }
+    ADDRTEXT_INLINE static Vec le(Vec a, Vec b) {
+        return _mm_cmpeq_epi8(_mm_min_epu8(a, b), a);
+    }
+    ADDRTEXT_INLINE static Vec and_(Vec a, Vec b) {
+        return _mm_and_si128(a, b);
+    }
+    ADDRTEXT_INLINE static Vec andnot(Vec a, Vec b) {
+        return _mm_andnot_si128(a, b);
+    }
+    ADDRTEXT_INLINE static Vec or_(Vec a, Vec b) {
+        return _mm_or_si128(a, b);
+    }
+    ADDRTEXT_INLINE static Vec add(Vec a, Vec b) {
+        return _mm_add_epi8(a, b);
+    }
+    ADDRTEXT_INLINE static Vec sub(Vec a, Vec b) {
+        return _mm_sub_epi8(a, b);
+    }
+    ADDRTEXT_INLINE static Vec shr4(Vec v) {
+        return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
+    }
+    ADDRTEXT_INLINE static unsigned mask(Vec v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(v));
+    }
+    ADDRTEXT_INLINE static Vec lookup(Vec table, Vec index) {
+        return _mm_shuffle_epi8(table, index);
+    }
+    ADDRTEXT_INLINE static Vec max(Vec a, Vec b) {
+        return _mm_max_epu8(a, b);
+    }
+    ADDRTEXT_INLINE static Vec lookup16(Vec table, Vec index) {
+        return _mm_shuffle_epi8(table, _mm_adds_epu8(index, _mm_set1_epi8(0x70)));
+    }
+    ADDRTEXT_INLINE static Vec zip_low(Vec a, Vec b) {
+        return _mm_unpacklo_epi8(a, b);
+    }
+    ADDRTEXT_INLINE static Vec zip_high(Vec a, Vec b) {
+        return _mm_unpackhi_epi8(a, b);
+    }
     ADDRTEXT_INLINE static Vec evens(Vec a, Vec b) {
         const __m128i low = _mm_set1_epi16(0x00FF);
         return _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
@@ -72,4 +104,3 @@ struct V {
         return _mm_packus_epi16(_mm_maddubs_epi16(a, weights), _mm_maddubs_epi16(b, weights));
     }
 };
-

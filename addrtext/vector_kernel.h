@@ -102,7 +102,8 @@ constexpr unsigned quad_place(std::uint32_t key) {
 constexpr QuadShapes make_quad_shapes() {
     QuadShapes shapes{};
     for (unsigned lengths = 0; lengths < 81; ++lengths) {
-        unsigned part_length[4] = {lengths % 3 + 1, lengths / 3 % 3 + 1, lengths / 9 % 3 + 1, lengths / 27 + 1};
+        unsigned part_length[4] = {lengths % 3 + 1, lengths / 3 % 3 + 1, lengths / 9 % 3 + 1,
+                                   lengths / 27 + 1};
         QuadShape shape{};
         unsigned start = 0;
         for (unsigned part = 0; part < 4; ++part) {
@@ -188,10 +189,10 @@ constexpr GapMoves make_gap_moves() {
     for (unsigned before = 0; before < 8; ++before) {
         for (unsigned zeros = 0; zeros < 9; ++zeros) {
             for (unsigned byte = 0; byte < 16; ++byte) {
-                moves.index[before][zeros][byte] =
-                    byte < 2 * before ? static_cast<unsigned char>(byte)
-                    : byte < 2 * (before + zeros) ? 0x80
-                                                  : static_cast<unsigned char>(byte - 2 * zeros);
+                moves.index[before][zeros][byte] = byte < 2 * before ? static_cast<unsigned char>(byte)
+                                                   : byte < 2 * (before + zeros)
+                                                       ? 0x80
+                                                       : static_cast<unsigned char>(byte - 2 * zeros);
             }
         }
     }
@@ -219,7 +220,7 @@ struct Values {
 // those at or before the colon after the group before it (whose value is
 // 0), so that each group is four digits, right-aligned.
 ADDRTEXT_INLINE bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigned length, bool tail,
-                        const Values& values, V::Vec& bytes) {
+                                 const Values& values, V::Vec& bytes) {
     const std::uint64_t whole = (std::uint64_t{1} << length) - 1;
     hex &= whole;
     colon &= whole;
@@ -250,7 +251,8 @@ ADDRTEXT_INLINE bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigne
     if (pair == 0 ? groups != slots : groups >= slots) {
         return false;  // 1:2:3, and a "::" that stands for no group
     }
-    const std::uint64_t colons_after = (last_digits << 8 | 2) + 0x0101010101010101u;  // the place before each group's
+    const std::uint64_t colons_after =
+        (last_digits << 8 | 2) + 0x0101010101010101u;  // the place before each group's
     static const unsigned char kSpread[2][16] = {{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3},
                                                  {4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7}};
     // A group's four places, as pairs of digits take them: low then high.
@@ -262,11 +264,13 @@ ADDRTEXT_INLINE bool take_groups(std::uint64_t hex, std::uint64_t colon, unsigne
     // unrolling a loop of two.)
     const auto gather = [&](const unsigned char* spread_table) {
         const V::Vec spread = V::load(spread_table);
-        const V::Vec places = V::max(V::add(V::lookup(last_vector, spread), V::load(kBack)),
-                                     V::lookup(colon_vector, spread));
+        const V::Vec places =
+            V::max(V::add(V::lookup(last_vector, spread), V::load(kBack)), V::lookup(colon_vector, spread));
         V::Vec found = V::lookup16(values.first, V::sub(places, V::splat(4)));
         if (values.length > 16) {
-            found = V::or_(found, V::lookup16(values.last, V::sub(places, V::splat(static_cast<int>(values.length - 12)))));
+            found = V::or_(
+                found,
+                V::lookup16(values.last, V::sub(places, V::splat(static_cast<int>(values.length - 12)))));
         }
         if (values.length > 32) {
             found = V::or_(found, V::lookup16(values.second, V::sub(places, V::splat(20))));
@@ -313,7 +317,8 @@ ADDRTEXT_INLINE bool take_ipv6(const char* p, unsigned length, unsigned char* ou
                     {1, 0, 3, 2, 6, 5, 8, 7, 11, 10, 13, 12, 0x80, 15, 0x80, 0x80},  // bytes 0..15
                     {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0, 0x80, 2, 1},
                     {5, 4, 7, 6, 10, 9, 12, 11, 15, 14, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // 16..31
-                    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 10, 9, 13, 12, 15, 14}};  // 23..38
+                    {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 10, 9, 13, 12, 15,
+                     14}};  // 23..38
                 const V::Vec high = V::or_(V::lookup(first.values, V::load(kPlaces[0])),
                                            V::lookup(second.values, V::load(kPlaces[1])));
                 const V::Vec low = V::or_(V::lookup(second.values, V::load(kPlaces[2])),
@@ -458,10 +463,12 @@ inline int byte_address(const char* p, std::size_t length, int family, AddressBu
     if (length == kTerminated) {
         return family == 0 ? byte::parse_any(p, buffer) : byte::parse_address(family, p, buffer);
     }
-    return family == 0 ? byte::parse_any_n(p, length, buffer) : byte::parse_address_n(family, p, length, buffer);
+    return family == 0 ? byte::parse_any_n(p, length, buffer)
+                       : byte::parse_address_n(family, p, length, buffer);
 }
 inline int byte_name(const char* p, std::size_t length, AddressBuffer& buffer) {
-    return length == kTerminated ? byte::parse_reverse_name(p, buffer) : byte::parse_reverse_name_n(p, length, buffer);
+    return length == kTerminated ? byte::parse_reverse_name(p, buffer)
+                                 : byte::parse_reverse_name_n(p, length, buffer);
 }
 
 // A bounded text that is not a dotted quad: kept apart, so that a quad's
@@ -562,4 +569,4 @@ std::size_t reverse_name(int family, const AddressBuffer& address, char* name, s
 }
 
 constexpr Kernel kKernel = {kName,       parse_address,      parse_address_n,      parse_any,
-                        parse_any_n, parse_reverse_name, parse_reverse_name_n, reverse_name};
+                            parse_any_n, parse_reverse_name, parse_reverse_name_n, reverse_name};

@@ -102,13 +102,16 @@ const bool registered = [] {
             benchmark::RegisterBenchmark((at + "parse/" + shape.name).c_str(), parse, kernel, shape);
         }
         for (const Shape& shape : kShapes) {
-            benchmark::RegisterBenchmark((at + "parse_any_n/" + shape.name).c_str(), parse_any, kernel, shape);
+            benchmark::RegisterBenchmark((at + "parse_any_n/" + shape.name).c_str(), parse_any, kernel,
+                                         shape);
         }
         benchmark::RegisterBenchmark((at + "reverse_name/ipv6").c_str(), format, kernel, AF_INET6,
                                      "2001:db8:85a3::8a2e:370:7334");
-        benchmark::RegisterBenchmark((at + "reverse_name/ipv4").c_str(), format, kernel, AF_INET, "192.0.2.128");
-        benchmark::RegisterBenchmark((at + "parse_reverse_name/ipv6").c_str(), parse_name, kernel,
-                                     "4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA");
+        benchmark::RegisterBenchmark((at + "reverse_name/ipv4").c_str(), format, kernel, AF_INET,
+                                     "192.0.2.128");
+        benchmark::RegisterBenchmark(
+            (at + "parse_reverse_name/ipv6").c_str(), parse_name, kernel,
+            "4.3.3.7.0.7.3.0.E.2.A.8.0.0.0.0.0.0.0.0.3.A.5.8.8.B.D.0.1.0.0.2.IP6.ARPA");
         benchmark::RegisterBenchmark((at + "parse_reverse_name/ipv4").c_str(), parse_name, kernel,
                                      "128.2.0.192.IN-ADDR.ARPA");
     }

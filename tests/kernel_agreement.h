@@ -54,15 +54,20 @@ void each_call(const Kernel& kernel, const unsigned char* data, std::size_t size
     const std::string terminated(reinterpret_cast<const char*>(data), size);
     const char* const text = exact.get();
     const char* const c_text = terminated.c_str();
-    auto buffer = [](unsigned char* stored) -> AddressBuffer& { return *reinterpret_cast<AddressBuffer*>(stored); };
+    auto buffer = [](unsigned char* stored) -> AddressBuffer& {
+        return *reinterpret_cast<AddressBuffer*>(stored);
+    };
     for (int family : {AF_INET, AF_INET6, 0}) {
-        each("parse_address", outcome([&](unsigned char* s) { return kernel.parse_address(family, c_text, buffer(s)); }));
-        each("parse_address_n",
-             outcome([&](unsigned char* s) { return kernel.parse_address_n(family, text, size, buffer(s)); }));
+        each("parse_address",
+             outcome([&](unsigned char* s) { return kernel.parse_address(family, c_text, buffer(s)); }));
+        each("parse_address_n", outcome([&](unsigned char* s) {
+                 return kernel.parse_address_n(family, text, size, buffer(s));
+             }));
     }
     each("parse_any", outcome([&](unsigned char* s) { return kernel.parse_any(c_text, buffer(s)); }));
     each("parse_any_n", outcome([&](unsigned char* s) { return kernel.parse_any_n(text, size, buffer(s)); }));
-    each("parse_reverse_name", outcome([&](unsigned char* s) { return kernel.parse_reverse_name(c_text, buffer(s)); }));
+    each("parse_reverse_name",
+         outcome([&](unsigned char* s) { return kernel.parse_reverse_name(c_text, buffer(s)); }));
     each("parse_reverse_name_n",
          outcome([&](unsigned char* s) { return kernel.parse_reverse_name_n(text, size, buffer(s)); }));
     // The first 16 bytes as an address, into room of every size about a
@@ -70,10 +75,12 @@ void each_call(const Kernel& kernel, const unsigned char* data, std::size_t size
     AddressBuffer address{};
     std::memcpy(address.bytes, data, size < 16 ? size : 16);
     for (int family : {AF_INET6, AF_INET, 0}) {
-        for (std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{72}, std::size_t{73},
-                                 std::size_t{ADDRTEXT_REVERSE_NAME_SIZE}, size % (ADDRTEXT_REVERSE_NAME_SIZE + 1)}) {
+        for (std::size_t room :
+             {std::size_t{0}, std::size_t{1}, std::size_t{72}, std::size_t{73},
+              std::size_t{ADDRTEXT_REVERSE_NAME_SIZE}, size % (ADDRTEXT_REVERSE_NAME_SIZE + 1)}) {
             each("reverse_name", outcome([&](unsigned char* s) {
-                     return static_cast<long>(kernel.reverse_name(family, address, reinterpret_cast<char*>(s), room));
+                     return static_cast<long>(
+                         kernel.reverse_name(family, address, reinterpret_cast<char*>(s), room));
                  }));
         }
     }
@@ -86,7 +93,8 @@ inline std::string disagreement(const unsigned char* data, std::size_t size) {
     const std::size_t count = addrtext::kernels::available(kernels, 8);
     Outcome expected[64];
     std::size_t calls = 0;
-    each_call(addrtext::kernels::kByte, data, size, [&](const char*, const Outcome& got) { expected[calls++] = got; });
+    each_call(addrtext::kernels::kByte, data, size,
+              [&](const char*, const Outcome& got) { expected[calls++] = got; });
     for (std::size_t k = 0; k < count && k < 8; ++k) {
         if (!kernels[k].usable || kernels[k].kernel == &addrtext::kernels::kByte) {
             continue;

@@ -3,6 +3,8 @@
 // their edges. (The other unit tests run once per kernel: see
 // CMakeLists.txt.)
 
+#include "kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,6 @@
 
 #include "addrtext.h"
 #include "kernel_agreement.h"
-#include "kernels.h"
 #include "reference.h"
 
 namespace {
