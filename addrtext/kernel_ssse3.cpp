@@ -1,8 +1,8 @@
-// The x86-64 kernel for SSSE3 (with POPCNT, which every CPU since has): its
-// byte shuffle is the table lookup that turns nibbles into digits and puts
-// a short text's bytes in place, which the baseline's SSE2 lacks. Compiled
-// for those alone, in its own target region, and run only where cpuid says
-// the CPU has both.
+// The x86-64 kernel for SSSE3 (with POPCNT, which all but the first SSSE3
+// CPUs have): its byte shuffle is the table lookup that turns nibbles into
+// digits and puts a short text's bytes in place, which the baseline's SSE2
+// lacks. Compiled for those alone, in its own target region, and run only
+// where cpuid says the CPU has both.
 
 #include <cstddef>
 #include <cstdint>
