@@ -125,8 +125,9 @@ private:
     }
 
     std::string part() {
-        const int value = pick(0, 300);
-        return (pick(0, 9) == 0 ? "0" : "") + std::to_string(value);
+        std::string text = pick(0, 9) == 0 ? "0" : "";  // a leading zero at times
+        text += std::to_string(pick(0, 300));
+        return text;
     }
 
     std::string quad() { return part() + "." + part() + "." + part() + "." + part(); }
