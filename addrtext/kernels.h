@@ -60,7 +60,7 @@ struct Entries {
     std::atomic<decltype(Kernel::parse_reverse_name_n)> parse_reverse_name_n;
     std::atomic<decltype(Kernel::reverse_name)> reverse_name;
 };
-#if defined(__GNUC__) || defined(__clang__)
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)  // ELF's; PE has no such attribute
 __attribute__((visibility("hidden")))
 #endif
 extern Entries entries;
