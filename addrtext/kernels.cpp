@@ -4,7 +4,6 @@
 
 #include "kernels.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,21 +50,20 @@ const Kernel& choose() {
 
 // The choice, once. Two threads that both come first choose alike, and
 // store the same pointers.
-std::atomic<const Kernel*> choice{nullptr};
+Shared<const Kernel*> choice{nullptr};
 
 const Kernel& chosen() {
-    const Kernel* found = choice.load(std::memory_order_acquire);
+    const Kernel* found = choice.acquired();
     if (found == nullptr) {
         found = &choose();
-        constexpr auto kOrder = std::memory_order_relaxed;  // each pointer stands alone
-        entries.parse_address.store(found->parse_address, kOrder);
-        entries.parse_address_n.store(found->parse_address_n, kOrder);
-        entries.parse_any.store(found->parse_any, kOrder);
-        entries.parse_any_n.store(found->parse_any_n, kOrder);
-        entries.parse_reverse_name.store(found->parse_reverse_name, kOrder);
-        entries.parse_reverse_name_n.store(found->parse_reverse_name_n, kOrder);
-        entries.reverse_name.store(found->reverse_name, kOrder);
-        choice.store(found, std::memory_order_release);
+        entries.parse_address.set_relaxed(found->parse_address);
+        entries.parse_address_n.set_relaxed(found->parse_address_n);
+        entries.parse_any.set_relaxed(found->parse_any);
+        entries.parse_any_n.set_relaxed(found->parse_any_n);
+        entries.parse_reverse_name.set_relaxed(found->parse_reverse_name);
+        entries.parse_reverse_name_n.set_relaxed(found->parse_reverse_name_n);
+        entries.reverse_name.set_relaxed(found->reverse_name);
+        choice.release(found);
     }
     return *found;
 }
@@ -104,9 +102,13 @@ const Kernel kByte = {"byte",
                       byte::parse_reverse_name_n,
                       byte::reverse_name};
 
-Entries entries = {{choose_parse_address}, {choose_parse_address_n},    {choose_parse_any},
-                   {choose_parse_any_n},   {choose_parse_reverse_name}, {choose_parse_reverse_name_n},
-                   {choose_reverse_name}};
+Entries entries = {Shared<decltype(Kernel::parse_address)>{choose_parse_address},
+                   Shared<decltype(Kernel::parse_address_n)>{choose_parse_address_n},
+                   Shared<decltype(Kernel::parse_any)>{choose_parse_any},
+                   Shared<decltype(Kernel::parse_any_n)>{choose_parse_any_n},
+                   Shared<decltype(Kernel::parse_reverse_name)>{choose_parse_reverse_name},
+                   Shared<decltype(Kernel::parse_reverse_name_n)>{choose_parse_reverse_name_n},
+                   Shared<decltype(Kernel::reverse_name)>{choose_reverse_name}};
 
 const char* chosen_name() {
     return chosen().name;

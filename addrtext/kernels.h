@@ -19,8 +19,10 @@
 #ifndef ADDRTEXT_KERNELS_H
 #define ADDRTEXT_KERNELS_H
 
-#include <atomic>
 #include <cstddef>
+#if !defined(__GNUC__) && !defined(__clang__)
+#include <atomic>
+#endif
 
 #include "addrtext.h"
 
@@ -48,17 +50,61 @@ struct Kernel {
     std::size_t (*reverse_name)(int family, const AddressBuffer& address, char* name, std::size_t size);
 };
 
+// A pointer that threads share, set once: loaded relaxed, as each entry's
+// pointer stands alone, or with acquire and release, for the choice. With
+// GCC and clang by their atomic builtins, not std::atomic: clang makes
+// every user of <atomic>'s members name the C++ runtime's personality
+// routine, and the commands link the C library alone.
+template <class T>
+class Shared {
+public:
+    constexpr explicit Shared(T value) : value_(value) {}
+#if defined(__GNUC__) || defined(__clang__)
+    T relaxed() const {
+        return __atomic_load_n(&value_, __ATOMIC_RELAXED);
+    }
+    T acquired() const {
+        return __atomic_load_n(&value_, __ATOMIC_ACQUIRE);
+    }
+    void set_relaxed(T value) {
+        __atomic_store_n(&value_, value, __ATOMIC_RELAXED);
+    }
+    void release(T value) {
+        __atomic_store_n(&value_, value, __ATOMIC_RELEASE);
+    }
+
+private:
+    T value_;
+#else
+    T relaxed() const {
+        return value_.load(std::memory_order_relaxed);
+    }
+    T acquired() const {
+        return value_.load(std::memory_order_acquire);
+    }
+    void set_relaxed(T value) {
+        value_.store(value, std::memory_order_relaxed);
+    }
+    void release(T value) {
+        value_.store(value, std::memory_order_release);
+    }
+
+private:
+    std::atomic<T> value_;
+#endif
+};
+
 // The entries in use: before the choice, each chooses, then calls the one
 // chosen. (Hidden, so that position-independent code reaches them in one
 // load, not through the global offset table.)
 struct Entries {
-    std::atomic<decltype(Kernel::parse_address)> parse_address;
-    std::atomic<decltype(Kernel::parse_address_n)> parse_address_n;
-    std::atomic<decltype(Kernel::parse_any)> parse_any;
-    std::atomic<decltype(Kernel::parse_any_n)> parse_any_n;
-    std::atomic<decltype(Kernel::parse_reverse_name)> parse_reverse_name;
-    std::atomic<decltype(Kernel::parse_reverse_name_n)> parse_reverse_name_n;
-    std::atomic<decltype(Kernel::reverse_name)> reverse_name;
+    Shared<decltype(Kernel::parse_address)> parse_address;
+    Shared<decltype(Kernel::parse_address_n)> parse_address_n;
+    Shared<decltype(Kernel::parse_any)> parse_any;
+    Shared<decltype(Kernel::parse_any_n)> parse_any_n;
+    Shared<decltype(Kernel::parse_reverse_name)> parse_reverse_name;
+    Shared<decltype(Kernel::parse_reverse_name_n)> parse_reverse_name_n;
+    Shared<decltype(Kernel::reverse_name)> reverse_name;
 };
 #if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)  // ELF's; PE has no such attribute
 __attribute__((visibility("hidden")))
@@ -66,8 +112,8 @@ __attribute__((visibility("hidden")))
 extern Entries entries;
 
 template <class Entry>
-inline Entry in_use(const std::atomic<Entry>& entry) {
-    return entry.load(std::memory_order_relaxed);
+inline Entry in_use(const Shared<Entry>& entry) {
+    return entry.relaxed();
 }
 
 // The chosen kernel's name (the choice made if it is not yet).
